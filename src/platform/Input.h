@@ -1,0 +1,26 @@
+#pragma once
+// Input sampled once per frame by the engine.
+#include "Math.h"
+
+#include <vector>
+
+namespace vexa {
+
+enum class Key { Escape, Enter, Space, Other };
+
+struct InputFrame {
+    std::vector<Key> keysDown;   // went down since the previous sample
+    bool pointerDown = false;    // primary pointer went down since the previous sample
+    bool pointerUp = false;      // ... went up
+    bool pointerPresent = false; // a pointer position is known
+    Vec2 pointerPosition;        // screen pixels, origin at the bottom left, y up
+    std::vector<bool> focusChanges; // application focus lost (false) / gained (true), in order
+};
+
+class InputSource {
+public:
+    virtual ~InputSource() = default;
+    virtual InputFrame sample() = 0;
+};
+
+} // namespace vexa

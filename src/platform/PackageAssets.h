@@ -1,0 +1,36 @@
+#pragma once
+// The files of the application package's streaming-assets folder.
+#include "Result.h"
+
+#include <string>
+#include <vector>
+
+namespace vexa {
+
+class PackageAssets {
+public:
+    virtual ~PackageAssets() = default;
+    virtual Result<void> initialize() = 0;
+    // Paths relative to the root, sorted by path in ordinal order ignoring case.
+    // The first entry is the package root itself ("/"), never a page file.
+    // pattern is a glob on the file name ("*.*").
+    virtual std::vector<std::string> listFiles(const std::string& directory, const std::string& pattern,
+                                               bool allDirectories) = 0;
+    // The root as a path or URL; a URL (containing "://") is read through the UrlLoader.
+    virtual std::string streamingAssetsPath() const = 0;
+};
+
+// A package laid out as a plain folder.
+class FolderPackageAssets final : public PackageAssets {
+public:
+    explicit FolderPackageAssets(std::string root);
+    Result<void> initialize() override;
+    std::vector<std::string> listFiles(const std::string& directory, const std::string& pattern,
+                                       bool allDirectories) override;
+    std::string streamingAssetsPath() const override { return m_root; }
+
+private:
+    std::string m_root;
+};
+
+} // namespace vexa

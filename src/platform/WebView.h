@@ -1,0 +1,30 @@
+#pragma once
+// The embedded web view. Callbacks are delivered on the main thread.
+#include <functional>
+#include <string>
+
+namespace vexa {
+
+struct WebViewCallbacks {
+    // text as posted by the page; origin: scheme://host[:port] of the posting
+    // page, or for file pages "file://" followed by the page's folder path.
+    std::function<void(const std::string& text, const std::string& origin)> onMessage;
+    std::function<void(const std::string& error)> onError;
+    std::function<void(int status, const std::string& url)> onHttpError;
+    std::function<void(const std::string& url)> onLoaded;
+    std::function<void(const std::string& url)> onStarted;
+};
+
+class WebView {
+public:
+    virtual ~WebView() = default;
+    virtual void init(WebViewCallbacks callbacks, bool transparentBackground, const std::string& userAgent,
+                      bool useCurrentEngine) = 0;
+    // Screen pixels kept free on each side.
+    virtual void setMargins(int left, int top, int right, int bottom) = 0;
+    virtual void setVisible(bool visible) = 0;
+    virtual void loadUrl(const std::string& url) = 0;
+    virtual void evaluateJs(const std::string& statement) = 0;
+};
+
+} // namespace vexa

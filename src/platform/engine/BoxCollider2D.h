@@ -1,0 +1,22 @@
+#pragma once
+#include "Component.h"
+
+namespace vexa {
+
+// An axis-aligned box around the node, scaled with it. Fields: "size" [w,h], "offset" [x,y].
+// When colliders overlap, the frontmost wins: the smallest world z, then the later in scene order.
+class BoxCollider2D : public Component {
+public:
+    void readFields(const JsonValue& fields) override;
+    const Vec2& size() const { return m_size; }
+    void setSize(const Vec2& size) { m_size = size; }
+    const Vec2& offset() const { return m_offset; }
+    void setOffset(const Vec2& offset) { m_offset = offset; }
+    bool containsWorldPoint(const Vec2& point) const;
+
+private:
+    Vec2 m_size{1, 1};
+    Vec2 m_offset{0, 0};
+};
+
+} // namespace vexa

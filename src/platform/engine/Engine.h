@@ -1,0 +1,135 @@
+#pragma once
+// Our small scene engine. One Engine per process at a time (Engine::current()).
+//
+// Frame order of tick(), enforced in Engine.cpp:
+//   1. sample input (keys, pointer, focus changes) and advance the clock;
+//   2. focus notifications, in the order they happened;
+//   3. creation, then start, of components that came to life since the last frame;
+//   4. updates, in scene order (depth first, as written), of active nodes;
+//   5. pointer dispatch: pointer-over on the frontmost collider under the pointer,
+//      pointer-exit on the one it left;
+//   6. routines;
+//   7. tweens, on scaled time;
+//   8. deferred destroys (ids looked up again);
+//   9. GUI pass and draw.
+//
+// Scene files ("scenes/main") and templates ("prefab/X") are JSON node trees:
+//   { "name": "Preloader", "active": true, "position": [x, y, z], "scale": [x, y, z],
+//     "components": [ { "type": "CPreloader", ...fields } ],
+//     "children": [ ...nodes, or { "template": "prefab/Loading", "name": ..., "position": ... } ] }
+// A scene file is { "nodes": [ ...nodes ] }; a template file is one node.
+#include "Clock.h"
+#include "ComponentRegistry.h"
+#include "Gui.h"
+#include "Log.h"
+#include "Node.h"
+#include "Platform.h"
+#include "Random.h"
+#include "Renderer.h"
+#include "Resources.h"
+#include "Routine.h"
+#include "Tweens.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace vexa {
+
+class Camera;
+class BoxCollider2D;
+
+struct ObjectCounts {
+    std::size_t nodes = 0;
+    std::size_t components = 0;
+    std::size_t resources = 0;
+    std::size_t routines = 0;
+    std::size_t tweens = 0;
+    std::uint64_t heapBytes = 0;
+};
+
+class Engine {
+public:
+    explicit Engine(Platform& platform, std::string assetsRoot = VEXA_ASSETS_DIR);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The live engine; null when none exists.
+    static Engine* current();
+
+    Platform& platform() const { return m_platform; }
+    Log& log() { return m_log; }
+    Random& random() { return m_random; }
+    Clock& clock() { return m_clock; }
+    const Clock& clock() const { return m_clock; }
+    Tweens& tweens() { return m_tweens; }
+    Routines& routines() { return m_routines; }
+    Resources& resources() { return m_resources; }
+    ComponentRegistry& registry() { return m_registry; }
+    // This frame's input sample.
+    const InputFrame& input() const { return m_input; }
+    bool keyDown(Key key) const;
+
+    // Scenes: loading destroys every root not kept alive, builds the new tree
+    // (creation handlers run during the load, start handlers before the next
+    // update), then notifies onSceneLoaded on every component, kept-alive ones included.
+    Result<void> loadScene(std::string_view resourcePath);
+    Result<Node*> instantiate(std::string_view templatePath, Node* parent = nullptr);
+    Node* createNode(std::string name, Node* parent = nullptr);
+    // A root node that survives scene loads (a child is moved to the root first).
+    void keepAlive(Node& node);
+    // Deferred to the end of the frame; the node's components get no further calls.
+    void destroy(Node& node);
+
+    // First node in scene order with that name that is active in the hierarchy
+    // and not pending destroy; null when none.
+    Node* find(std::string_view name) const;
+    Node* nodeById(NodeId id) const;
+    const std::vector<std::unique_ptr<Node>>& roots() const { return m_roots; }
+
+    // One frame of frameSeconds unscaled time, in the order documented above.
+    void tick(float frameSeconds);
+
+    void setRenderer(Renderer* renderer) { m_renderer = renderer; }
+    // The first enabled camera in scene order; null when none.
+    Camera* mainCamera() const;
+    // The frontmost enabled collider on an active node under a screen point; null when none.
+    BoxCollider2D* hitTest(const Vec2& screenPixels) const;
+
+    ObjectCounts counts() const;
+
+private:
+    friend class Node;
+    NodeId registerNode(Node* node);
+    void unregisterNode(NodeId id);
+    Result<Node*> buildNode(const JsonValue& description, Node* parent, int depth);
+    void createPending();
+    void startPending();
+    void dispatchFocus();
+    void dispatchPointer();
+    void flushDestroys();
+
+    Platform& m_platform;
+    Log m_log;
+    Random m_random;
+    Clock m_clock;
+    Resources m_resources;
+    ComponentRegistry m_registry;
+    Tweens m_tweens;
+    Routines m_routines;
+    Gui m_gui;
+    Renderer* m_renderer = nullptr;
+    InputFrame m_input;
+
+    std::vector<std::unique_ptr<Node>> m_roots;
+    std::unordered_map<NodeId, Node*> m_nodes;
+    std::vector<NodeId> m_destroyQueue;
+    NodeId m_nextNodeId = 1;
+    std::uint64_t m_loadSerial = 0;
+    NodeId m_pointerOverNode = 0;
+};
+
+} // namespace vexa

@@ -1,0 +1,68 @@
+#pragma once
+// Resources by path under the assets folder, loaded once and shared:
+//   "prefab/ConfirmPanel" -> prefab/ConfirmPanel.json, "scenes/main" -> scenes/main.json,
+//   "sprites/but_home" -> sprites/but_home.png, "fonts/arial" -> fonts/arial.ttf,
+//   "sounds/press_button" -> sounds/press_button.{wav,ogg,mp3},
+//   "shaders/saturation" -> shaders/saturation.json (a material description).
+#include "JsonValue.h"
+#include "Math.h"
+#include "Result.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace vexa {
+
+struct Sprite {
+    std::string path; // resource path
+    std::string file; // file on disk
+    int widthPixels = 0;
+    int heightPixels = 0;
+    float pixelsPerUnit = 100;
+    Vec2 sizeInUnits() const { return {widthPixels / pixelsPerUnit, heightPixels / pixelsPerUnit}; }
+};
+
+struct Font {
+    std::string path;
+    std::string file;
+};
+
+// A material names a shader the renderer knows ("saturation") and its parameters.
+struct Material {
+    std::string path;
+    std::string shader;
+    std::map<std::string, float> parameters;
+};
+
+struct AudioClip {
+    std::string path;
+    std::string file;
+};
+
+class Resources {
+public:
+    explicit Resources(std::string root);
+    const std::string& root() const { return m_root; }
+
+    // null (and a log line) when the resource does not exist or cannot be read.
+    std::shared_ptr<const Sprite> sprite(std::string_view path);
+    std::shared_ptr<const Font> font(std::string_view path);
+    std::shared_ptr<const Material> material(std::string_view path);
+    std::shared_ptr<const AudioClip> audioClip(std::string_view path);
+    // Scene and template files.
+    Result<JsonValue> json(std::string_view path);
+
+    std::size_t loadedCount() const;
+
+private:
+    std::string m_root;
+    std::map<std::string, std::shared_ptr<const Sprite>, std::less<>> m_sprites;
+    std::map<std::string, std::shared_ptr<const Font>, std::less<>> m_fonts;
+    std::map<std::string, std::shared_ptr<const Material>, std::less<>> m_materials;
+    std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> m_clips;
+    std::map<std::string, JsonValue, std::less<>> m_json;
+};
+
+} // namespace vexa

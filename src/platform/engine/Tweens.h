@@ -1,0 +1,79 @@
+#pragma once
+// Move, scale and value tweens, advanced by the frame loop on scaled time.
+// Easing curves come from tweeny; names follow the common "easeOutQuad" form.
+#include "Math.h"
+#include "Node.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace vexa {
+
+enum class Ease {
+    Linear,
+    InQuad, OutQuad, InOutQuad,
+    InCubic, OutCubic, InOutCubic,
+    InQuart, OutQuart, InOutQuart,
+    InQuint, OutQuint, InOutQuint,
+    InSine, OutSine, InOutSine,
+    InExpo, OutExpo, InOutExpo,
+    InCirc, OutCirc, InOutCirc,
+    InBack, OutBack, InOutBack,
+    InElastic, OutElastic, InOutElastic,
+    InBounce, OutBounce, InOutBounce,
+};
+
+// "linear", "easeInQuad" ... "easeInOutBounce"; nullopt for an unknown name.
+std::optional<Ease> easeFromName(std::string_view name);
+// t in [0, 1] -> eased progress (0 at 0, 1 at 1).
+float applyEase(Ease ease, float t);
+
+// The default easing when a tween names none: an exponential ease-out.
+constexpr Ease kDefaultEase = Ease::OutExpo;
+
+struct TweenOptions {
+    float time = 1;  // seconds of scaled time
+    float delay = 0; // seconds before the tween starts; its start value is read then
+    Ease ease = kDefaultEase;
+    std::function<void()> onComplete; // after the last update
+};
+
+// Axes left empty keep their current value.
+struct MoveTarget {
+    std::optional<float> x, y, z;
+    static MoveTarget to(const Vec3& p) { return {p.x, p.y, p.z}; }
+};
+
+using TweenId = std::uint64_t;
+
+class Engine;
+
+class Tweens {
+public:
+    explicit Tweens(Engine& engine); // defined with Tween, which is private to Tweens.cpp
+    ~Tweens();
+
+    TweenId move(Node& node, MoveTarget target, bool isLocal, TweenOptions options);
+    TweenId scale(Node& node, const Vec3& target, TweenOptions options);
+    // onUpdate receives the current value every frame of the tween, the last one exactly `to`.
+    TweenId value(Node& owner, float from, float to, std::function<void(float)> onUpdate, TweenOptions options);
+
+    void cancel(TweenId id);
+    void cancelAll(const Node& node);
+    std::size_t activeCount() const { return m_tweens.size(); }
+
+    // Called by the frame loop with the scaled frame time. A tween whose node is
+    // gone is dropped without calling back.
+    void advance(float scaledSeconds);
+
+private:
+    struct Tween;
+    Engine& m_engine;
+    std::vector<Tween> m_tweens;
+    TweenId m_nextId = 1;
+};
+
+} // namespace vexa
