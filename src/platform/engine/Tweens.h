@@ -53,8 +53,7 @@ class Engine;
 
 class Tweens {
 public:
-    explicit Tweens(Engine& engine); // defined with Tween, which is private to Tweens.cpp
-    ~Tweens();
+    explicit Tweens(Engine& engine) : m_engine(engine) {}
 
     TweenId move(Node& node, MoveTarget target, bool isLocal, TweenOptions options);
     TweenId scale(Node& node, const Vec3& target, TweenOptions options);
@@ -70,7 +69,21 @@ public:
     void advance(float scaledSeconds);
 
 private:
-    struct Tween;
+    enum class Kind { Move, Scale, Value };
+    struct Tween {
+        TweenId id = 0;
+        Kind kind = Kind::Value;
+        NodeHandle node;
+        MoveTarget target; // Move: axes to reach; Scale: all three
+        bool isLocal = true;
+        float from = 0, to = 0;             // Value
+        std::function<void(float)> onUpdate; // Value
+        Vec3 start;                         // read when the delay is over
+        bool begun = false;
+        float elapsed = 0;                  // since the delay ended
+        float delayLeft = 0;
+        TweenOptions options;
+    };
     Engine& m_engine;
     std::vector<Tween> m_tweens;
     TweenId m_nextId = 1;
