@@ -48,7 +48,6 @@ private:
     bool m_enabled = true;
     bool m_created = false;
     bool m_started = false;
-    std::uint64_t m_loadSerial = 0;
 };
 
 } // namespace vexa

@@ -101,16 +101,40 @@ public:
 
     ObjectCounts counts() const;
 
+    // Templates nested deeper than this are refused, against a template that includes itself.
+    static constexpr int kMaxTemplateDepth = 64;
+
 private:
     friend class Node;
     NodeId registerNode(Node* node);
     void unregisterNode(NodeId id);
+    // Takes the node out of its parent (or the roots); the caller owns it then.
+    std::unique_ptr<Node> detach(Node& node);
+    void markDestroyPending(Node& node);
+    void componentAttached(Component& component);
     Result<Node*> buildNode(const JsonValue& description, Node* parent, int depth);
+    void buildComponents(const JsonValue& description, Node& node);
+    void buildChildren(const JsonValue& description, Node& node, int depth);
+    Result<void> performSceneLoad(std::string_view resourcePath);
+    void runPendingSceneLoad();
+    // Creation handlers of a load, in scene order, for the subtree under root.
+    void createLoaded(Node& root);
+    void createComponent(Component& component);
+    // Ids of the live nodes active in the hierarchy, in scene order (depth first, as written).
+    std::vector<NodeId> sceneOrder() const;
+    // The same order, inactive nodes included (pending destroys still left out).
+    std::vector<NodeId> sceneOrderAll() const;
+    // Calls f on every component of the node that has come to life and is enabled,
+    // as long as the node stays active and not pending destroy; by index, since
+    // a handler may add components to the node.
+    template <class F>
+    void forEachLiveComponent(Node& node, F&& f);
     void createPending();
     void startPending();
     void dispatchFocus();
     void dispatchPointer();
     void flushDestroys();
+    void drawGui();
 
     Platform& m_platform;
     Log m_log;
@@ -128,8 +152,12 @@ private:
     std::unordered_map<NodeId, Node*> m_nodes;
     std::vector<NodeId> m_destroyQueue;
     NodeId m_nextNodeId = 1;
-    std::uint64_t m_loadSerial = 0;
     NodeId m_pointerOverNode = 0;
+    bool m_ticking = false;
+    int m_loadDepth = 0;     // loads (scene or template) in progress, nested
+    int m_creatingLoad = 0;  // creation handlers of a load are running
+    std::string m_pendingScene; // requested while a tick or a load was running
+    std::vector<std::string> m_templateChain; // templates being expanded, outermost first
 };
 
 } // namespace vexa

@@ -8,12 +8,15 @@
 #include "Math.h"
 #include "Result.h"
 
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 
 namespace vexa {
+
+class Log;
 
 struct Sprite {
     std::string path; // resource path
@@ -45,6 +48,8 @@ class Resources {
 public:
     explicit Resources(std::string root);
     const std::string& root() const { return m_root; }
+    // Where failures are reported; standard output until set.
+    void setLog(const Log* log) { m_log = log; }
 
     // null (and a log line) when the resource does not exist or cannot be read.
     std::shared_ptr<const Sprite> sprite(std::string_view path);
@@ -57,7 +62,12 @@ public:
     std::size_t loadedCount() const;
 
 private:
+    void report(const std::string& line) const;
+    // The first of root/path + extension that is a regular file; empty when none.
+    std::string existingFile(std::string_view path, std::initializer_list<const char*> extensions) const;
+
     std::string m_root;
+    const Log* m_log = nullptr;
     std::map<std::string, std::shared_ptr<const Sprite>, std::less<>> m_sprites;
     std::map<std::string, std::shared_ptr<const Font>, std::less<>> m_fonts;
     std::map<std::string, std::shared_ptr<const Material>, std::less<>> m_materials;

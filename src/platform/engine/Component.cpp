@@ -1,0 +1,9 @@
+#include "Component.h"
+
+#include "Engine.h"
+
+namespace vexa {
+
+Engine& Component::engine() const { return m_node->engine(); }
+
+} // namespace vexa

@@ -1,0 +1,572 @@
+#include "Engine.h"
+
+#include "BoxCollider2D.h"
+#include "Camera.h"
+#include "Component.h"
+#include "JsonFields.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace vexa {
+
+namespace {
+
+Engine* s_current = nullptr;
+
+// Enough rounds for handlers that request more work of the same kind while it
+// is being done (a destructor destroying another node, a load requesting a
+// scene); beyond it the rest waits for the next frame.
+constexpr int kMaxFollowUpRounds = 16;
+
+void appendSubtree(const Node& node, bool activeOnly, std::vector<NodeId>& out)
+{
+    if (node.isDestroyPending() || (activeOnly && !node.activeSelf()))
+        return;
+    out.push_back(node.id());
+    for (auto& child : node.children())
+        appendSubtree(*child, activeOnly, out);
+}
+
+// Resets a flag on every way out of a frame, exceptions included.
+struct FlagScope {
+    bool& flag;
+    explicit FlagScope(bool& f) : flag(f) { flag = true; }
+    ~FlagScope() { flag = false; }
+};
+
+} // namespace
+
+Engine::Engine(Platform& platform, std::string assetsRoot)
+    : m_platform(platform), m_resources(std::move(assetsRoot)), m_tweens(*this), m_routines(*this)
+{
+    if (s_current)
+        VEXA_ERROR("a second engine replaces the live one");
+    m_resources.setLog(&m_log);
+    s_current = this;
+}
+
+Engine::~Engine()
+{
+    // Nodes go first, while every engine service is still there for their
+    // components' destructors (which may even create nodes).
+    for (int round = 0; !m_roots.empty() && round < kMaxFollowUpRounds; ++round) {
+        auto roots = std::move(m_roots);
+        m_roots.clear();
+        roots.clear();
+    }
+    m_destroyQueue.clear();
+    if (s_current == this)
+        s_current = nullptr;
+}
+
+Engine* Engine::current() { return s_current; }
+
+bool Engine::keyDown(Key key) const
+{
+    return std::find(m_input.keysDown.begin(), m_input.keysDown.end(), key) != m_input.keysDown.end();
+}
+
+NodeId Engine::registerNode(Node* node)
+{
+    NodeId id = m_nextNodeId++;
+    m_nodes.emplace(id, node);
+    return id;
+}
+
+void Engine::unregisterNode(NodeId id)
+{
+    m_nodes.erase(id);
+    // A node that is gone hears nothing more, not even its pointer-exit.
+    if (m_pointerOverNode == id)
+        m_pointerOverNode = 0;
+}
+
+std::unique_ptr<Node> Engine::detach(Node& node)
+{
+    auto& siblings = node.m_parent ? node.m_parent->m_children : m_roots;
+    auto it = std::find_if(siblings.begin(), siblings.end(), [&](const auto& n) { return n.get() == &node; });
+    if (it == siblings.end())
+        return nullptr;
+    std::unique_ptr<Node> owned = std::move(*it);
+    siblings.erase(it);
+    node.m_parent = nullptr;
+    return owned;
+}
+
+void Engine::markDestroyPending(Node& node)
+{
+    // Every id of the subtree is queued, so a child moved out of a dying
+    // parent before the end of the frame still goes.
+    node.m_destroyPending = true;
+    m_destroyQueue.push_back(node.id());
+    for (auto& child : node.m_children)
+        markDestroyPending(*child);
+}
+
+void Engine::componentAttached(Component& component)
+{
+    // Added by a creation handler of a load: it comes to life with the load.
+    Node& node = component.node();
+    if (m_creatingLoad > 0 && !node.m_destroyPending && node.activeInHierarchy())
+        createComponent(component);
+}
+
+void Engine::createComponent(Component& component)
+{
+    if (component.m_created)
+        return;
+    component.m_created = true;
+    component.onCreate();
+}
+
+Node* Engine::createNode(std::string name, Node* parent)
+{
+    if (parent)
+        return parent->createChild(std::move(name));
+    auto node = std::make_unique<Node>(*this, std::move(name));
+    Node* raw = node.get();
+    m_roots.push_back(std::move(node));
+    return raw;
+}
+
+void Engine::keepAlive(Node& node)
+{
+    if (node.parent())
+        node.setParent(nullptr);
+    node.m_keepAlive = true;
+}
+
+void Engine::destroy(Node& node)
+{
+    VEXA_FAIL_COND_V(&node.engine() != this, , "destroy of a node of another engine");
+    if (node.m_destroyPending)
+        return;
+    markDestroyPending(node);
+}
+
+Node* Engine::nodeById(NodeId id) const
+{
+    auto it = m_nodes.find(id);
+    return it == m_nodes.end() ? nullptr : it->second;
+}
+
+std::vector<NodeId> Engine::sceneOrder() const
+{
+    std::vector<NodeId> ids;
+    ids.reserve(m_nodes.size());
+    for (auto& root : m_roots)
+        appendSubtree(*root, true, ids);
+    return ids;
+}
+
+std::vector<NodeId> Engine::sceneOrderAll() const
+{
+    std::vector<NodeId> ids;
+    ids.reserve(m_nodes.size());
+    for (auto& root : m_roots)
+        appendSubtree(*root, false, ids);
+    return ids;
+}
+
+Node* Engine::find(std::string_view name) const
+{
+    for (NodeId id : sceneOrder())
+        if (Node* node = nodeById(id); node && node->name() == name)
+            return node;
+    return nullptr;
+}
+
+template <class F>
+void Engine::forEachLiveComponent(Node& node, F&& f)
+{
+    for (std::size_t i = 0; i < node.m_components.size(); ++i) {
+        // A handler may have deactivated or destroyed the node it runs on.
+        if (node.m_destroyPending || !node.activeInHierarchy())
+            return;
+        Component& component = *node.m_components[i];
+        if (component.m_created && component.m_enabled)
+            f(component);
+    }
+}
+
+// --- loading ---------------------------------------------------------------
+
+Result<void> Engine::loadScene(std::string_view resourcePath)
+{
+    if (m_ticking || m_loadDepth > 0) {
+        // Tearing the tree down under a running handler is not safe: the
+        // load waits for the end of the frame (or of the load), but a missing
+        // or broken file is still reported now.
+        auto description = m_resources.json(resourcePath);
+        if (!description)
+            return Error{description.error()};
+        m_pendingScene = std::string(resourcePath);
+        return success();
+    }
+    Result<void> result = performSceneLoad(resourcePath);
+    runPendingSceneLoad();
+    return result;
+}
+
+void Engine::runPendingSceneLoad()
+{
+    for (int round = 0; !m_pendingScene.empty() && round < kMaxFollowUpRounds; ++round) {
+        std::string path = std::exchange(m_pendingScene, {});
+        (void)performSceneLoad(path); // a failure has been logged
+    }
+}
+
+Result<void> Engine::performSceneLoad(std::string_view resourcePath)
+{
+    auto description = m_resources.json(resourcePath);
+    if (!description)
+        return Error{description.error()};
+    auto nodes = description->get("nodes");
+    if (!nodes || nodes->type() != JsonValue::Type::Array) {
+        std::string message = "Scene " + std::string(resourcePath) + " has no \"nodes\" array";
+        m_log.line(message);
+        return Error{message};
+    }
+
+    ++m_loadDepth;
+    std::vector<std::unique_ptr<Node>> doomed;
+    std::vector<std::unique_ptr<Node>> kept;
+    for (auto& root : m_roots)
+        (root->m_keepAlive && !root->m_destroyPending ? kept : doomed).push_back(std::move(root));
+    m_roots = std::move(kept);
+    // The old scene is deleted here, before the new one is built.
+    doomed.clear();
+
+    std::vector<NodeId> built;
+    int creating = std::exchange(m_creatingLoad, 0);
+    for (const JsonValue& item : nodes->items())
+        if (auto node = buildNode(item, nullptr, 0))
+            built.push_back((*node)->id());
+    m_creatingLoad = creating;
+    for (NodeId id : built)
+        if (Node* node = nodeById(id))
+            createLoaded(*node);
+    --m_loadDepth;
+
+    // Inactive nodes hear it too: layout that depends on the scene must be
+    // right before they are shown. Components not yet alive do not.
+    for (NodeId id : sceneOrderAll()) {
+        Node* node = nodeById(id);
+        for (std::size_t i = 0; node && i < node->m_components.size(); ++i) {
+            if (node->m_destroyPending)
+                break;
+            Component& component = *node->m_components[i];
+            if (component.m_created)
+                component.onSceneLoaded();
+        }
+    }
+    return success();
+}
+
+Result<Node*> Engine::instantiate(std::string_view templatePath, Node* parent)
+{
+    auto description = m_resources.json(templatePath);
+    if (!description)
+        return Error{description.error()};
+    ++m_loadDepth;
+    int creating = std::exchange(m_creatingLoad, 0);
+    m_templateChain.push_back(std::string(templatePath));
+    Result<Node*> node = buildNode(*description, parent, 0);
+    m_templateChain.pop_back();
+    m_creatingLoad = creating;
+    if (node)
+        createLoaded(**node);
+    --m_loadDepth;
+    // A scene requested by one of its creation handlers waits for the frame:
+    // loading it now could delete the node returned here.
+    return node;
+}
+
+void Engine::createLoaded(Node& root)
+{
+    if (root.m_destroyPending || !root.activeInHierarchy())
+        return;
+    NodeId rootId = root.id();
+    ++m_creatingLoad;
+    // Repeated while handlers activate nodes of the subtree that were inactive.
+    for (bool createdAny = true; createdAny;) {
+        createdAny = false;
+        Node* top = nodeById(rootId);
+        if (!top)
+            break;
+        std::vector<NodeId> ids;
+        appendSubtree(*top, true, ids);
+        for (NodeId id : ids) {
+            Node* node = nodeById(id);
+            for (std::size_t i = 0; node && i < node->m_components.size(); ++i) {
+                if (node->m_destroyPending || !node->activeInHierarchy())
+                    break;
+                Component& component = *node->m_components[i];
+                if (!component.m_created) {
+                    createComponent(component);
+                    createdAny = true;
+                }
+            }
+        }
+    }
+    --m_creatingLoad;
+}
+
+Result<Node*> Engine::buildNode(const JsonValue& description, Node* parent, int depth)
+{
+    auto fail = [this](std::string message) -> Result<Node*> {
+        m_log.line(message);
+        return Error{std::move(message)};
+    };
+    if (depth > kMaxTemplateDepth)
+        return fail("Node tree nested deeper than " + std::to_string(kMaxTemplateDepth) + " levels: refused");
+    if (!description.isObject())
+        return fail("Node description is not an object: " + std::string(description.text().substr(0, 80)));
+
+    Node* node = nullptr;
+    if (auto reference = description.get("template")) {
+        auto path = reference->asString();
+        if (!path)
+            return fail("Bad field \"template\": expected a resource path");
+        if (std::find(m_templateChain.begin(), m_templateChain.end(), *path) != m_templateChain.end())
+            return fail("Template " + *path + " includes itself: refused");
+        auto templateDescription = m_resources.json(*path);
+        if (!templateDescription)
+            return Error{templateDescription.error()};
+        m_templateChain.push_back(*path);
+        Result<Node*> built = buildNode(*templateDescription, parent, depth + 1);
+        m_templateChain.pop_back();
+        if (!built)
+            return built;
+        node = *built;
+    } else {
+        node = createNode("Node", parent);
+    }
+
+    // On a template reference these override what the template wrote.
+    std::string name;
+    if (field::readString(description, "name", name, m_log))
+        node->setName(std::move(name));
+    Vec3 position = node->localPosition();
+    if (field::readVec3(description, "position", position, m_log))
+        node->setLocalPosition(position);
+    Vec3 scale = node->localScale();
+    if (field::readVec3(description, "scale", scale, m_log))
+        node->setLocalScale(scale);
+    bool active = true;
+    if (field::readBool(description, "active", active, m_log))
+        node->m_active = active;
+
+    buildComponents(description, *node);
+    buildChildren(description, *node, depth);
+    return node;
+}
+
+void Engine::buildComponents(const JsonValue& description, Node& node)
+{
+    auto list = description.get("components");
+    if (!list)
+        return;
+    if (list->type() != JsonValue::Type::Array) {
+        m_log.line("Bad field \"components\" of node " + node.name() + ": expected an array");
+        return;
+    }
+    for (const JsonValue& item : list->items()) {
+        std::string type;
+        if (!item.isObject() || !field::readString(item, "type", type, m_log)) {
+            m_log.line("Component without a \"type\" on node " + node.name() + ": skipped");
+            continue;
+        }
+        std::unique_ptr<Component> component = m_registry.create(type);
+        if (!component) {
+            m_log.line("Unknown component type " + type + " on node " + node.name() + ": skipped");
+            continue;
+        }
+        if (Component* attached = node.attach(std::move(component)))
+            attached->readFields(item);
+    }
+}
+
+void Engine::buildChildren(const JsonValue& description, Node& node, int depth)
+{
+    auto list = description.get("children");
+    if (!list)
+        return;
+    if (list->type() != JsonValue::Type::Array) {
+        m_log.line("Bad field \"children\" of node " + node.name() + ": expected an array");
+        return;
+    }
+    // A child that cannot be built has been logged and is left out; its siblings are not.
+    for (const JsonValue& item : list->items())
+        (void)buildNode(item, &node, depth + 1);
+}
+
+// --- the frame -------------------------------------------------------------
+
+void Engine::tick(float frameSeconds)
+{
+    VEXA_FAIL_COND_V(m_ticking, , "tick called from inside a frame");
+    {
+        FlagScope ticking(m_ticking);
+        m_input = m_platform.input().sample();
+        m_clock.advance(frameSeconds);
+        dispatchFocus();
+        createPending();
+        startPending();
+        for (NodeId id : sceneOrder())
+            if (Node* node = nodeById(id))
+                forEachLiveComponent(*node, [](Component& c) {
+                    if (c.m_started)
+                        c.onUpdate();
+                });
+        dispatchPointer();
+        m_routines.advance();
+        m_tweens.advance(m_clock.deltaTime());
+        flushDestroys();
+        // A scene requested during the frame replaces the old one before it is drawn.
+        runPendingSceneLoad();
+        drawGui();
+    }
+    runPendingSceneLoad();
+}
+
+void Engine::dispatchFocus()
+{
+    for (bool hasFocus : m_input.focusChanges)
+        for (NodeId id : sceneOrder())
+            if (Node* node = nodeById(id))
+                forEachLiveComponent(*node, [hasFocus](Component& c) { c.onApplicationFocus(hasFocus); });
+}
+
+void Engine::createPending()
+{
+    for (NodeId id : sceneOrder()) {
+        Node* node = nodeById(id);
+        for (std::size_t i = 0; node && i < node->m_components.size(); ++i) {
+            if (node->m_destroyPending || !node->activeInHierarchy())
+                break;
+            createComponent(*node->m_components[i]);
+        }
+    }
+}
+
+void Engine::startPending()
+{
+    // Every creation handler of this phase has run, so a start handler can
+    // rely on the other components of its load being created.
+    for (NodeId id : sceneOrder())
+        if (Node* node = nodeById(id))
+            forEachLiveComponent(*node, [](Component& c) {
+                if (!c.m_started) {
+                    c.m_started = true;
+                    c.onStart();
+                }
+            });
+}
+
+void Engine::dispatchPointer()
+{
+    Node* hovered = nullptr;
+    if (m_input.pointerPresent)
+        if (BoxCollider2D* collider = hitTest(m_input.pointerPosition))
+            hovered = &collider->node();
+    NodeId hoveredId = hovered ? hovered->id() : 0;
+
+    if (m_pointerOverNode != 0 && m_pointerOverNode != hoveredId) {
+        Node* left = nodeById(m_pointerOverNode);
+        m_pointerOverNode = 0;
+        // A node deactivated under the pointer still hears that it was left;
+        // one pending destroy hears nothing more.
+        for (std::size_t i = 0; left && i < left->m_components.size(); ++i) {
+            if (left->m_destroyPending)
+                break;
+            Component& component = *left->m_components[i];
+            if (component.m_created && component.m_enabled)
+                component.onPointerExit();
+        }
+    }
+    m_pointerOverNode = hoveredId;
+    if (hovered)
+        forEachLiveComponent(*hovered, [](Component& c) { c.onPointerOver(); });
+}
+
+void Engine::flushDestroys()
+{
+    for (int round = 0; !m_destroyQueue.empty() && round < kMaxFollowUpRounds; ++round) {
+        std::vector<NodeId> queue = std::move(m_destroyQueue);
+        m_destroyQueue.clear();
+        for (NodeId id : queue) {
+            Node* node = nodeById(id); // null when it went with an ancestor
+            if (!node)
+                continue;
+            std::unique_ptr<Node> owned = detach(*node);
+            // Deletes the subtree and its components; node is dangling after this.
+            owned.reset();
+        }
+    }
+}
+
+void Engine::drawGui()
+{
+    m_gui.clear();
+    for (NodeId id : sceneOrder())
+        if (Node* node = nodeById(id))
+            forEachLiveComponent(*node, [this](Component& c) { c.onGui(m_gui); });
+    if (m_renderer)
+        m_renderer->render(*this, m_gui);
+}
+
+// --- queries ---------------------------------------------------------------
+
+Camera* Engine::mainCamera() const
+{
+    for (NodeId id : sceneOrder())
+        if (Node* node = nodeById(id))
+            for (auto& component : node->components())
+                if (auto* camera = dynamic_cast<Camera*>(component.get()); camera && camera->enabled())
+                    return camera;
+    return nullptr;
+}
+
+BoxCollider2D* Engine::hitTest(const Vec2& screenPixels) const
+{
+    Camera* camera = mainCamera();
+    if (!camera)
+        return nullptr;
+    Vec2 world = camera->screenToWorld(screenPixels);
+    BoxCollider2D* best = nullptr;
+    float bestZ = 0;
+    for (NodeId id : sceneOrder()) {
+        Node* node = nodeById(id);
+        if (!node)
+            continue;
+        for (auto& component : node->components()) {
+            auto* collider = dynamic_cast<BoxCollider2D*>(component.get());
+            if (!collider || !collider->containsWorldPoint(world))
+                continue;
+            // Smaller z is nearer the camera; at equal z the later one is drawn on top.
+            float z = node->worldPosition().z;
+            if (!best || z <= bestZ) {
+                best = collider;
+                bestZ = z;
+            }
+        }
+    }
+    return best;
+}
+
+ObjectCounts Engine::counts() const
+{
+    ObjectCounts counts;
+    counts.nodes = m_nodes.size();
+    for (auto& [id, node] : m_nodes)
+        counts.components += node->components().size();
+    counts.resources = m_resources.loadedCount();
+    counts.routines = m_routines.activeCount();
+    counts.tweens = m_tweens.activeCount();
+    counts.heapBytes = m_platform.system().usedHeapBytes();
+    return counts;
+}
+
+} // namespace vexa

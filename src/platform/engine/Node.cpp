@@ -1,0 +1,145 @@
+#include "Node.h"
+
+#include "Component.h"
+#include "Engine.h"
+#include "Log.h"
+
+#include <algorithm>
+
+namespace vexa {
+
+namespace {
+
+float divideOrKeep(float value, float divisor) { return divisor == 0 ? value : value / divisor; }
+
+} // namespace
+
+Node::Node(Engine& engine, std::string name)
+    : m_engine(&engine), m_id(engine.registerNode(this)), m_name(std::move(name))
+{
+}
+
+Node::~Node()
+{
+    m_engine->unregisterNode(m_id);
+    // Components go before children (member order), so a component's
+    // destructor still sees the node's subtree.
+}
+
+bool Node::activeInHierarchy() const
+{
+    for (const Node* n = this; n; n = n->m_parent)
+        if (!n->m_active)
+            return false;
+    return true;
+}
+
+void Node::setActive(bool active)
+{
+    // Components that never came to life are picked up by the next creation
+    // phase once the node is active in the hierarchy.
+    m_active = active;
+}
+
+Node* Node::createChild(std::string name)
+{
+    auto child = std::make_unique<Node>(*m_engine, std::move(name));
+    Node* raw = child.get();
+    raw->m_parent = this;
+    if (m_destroyPending)
+        m_engine->markDestroyPending(*raw);
+    m_children.push_back(std::move(child));
+    return raw;
+}
+
+void Node::setParent(Node* newParent)
+{
+    if (newParent == m_parent)
+        return;
+    for (const Node* n = newParent; n; n = n->m_parent)
+        VEXA_FAIL_COND_V(n == this, , "a node cannot become a child of itself or of its own subtree");
+    std::unique_ptr<Node> self = m_engine->detach(*this);
+    VEXA_FAIL_COND_V(!self, , "node is not in the scene");
+    // The local transform is kept, as instantiating under a parent does.
+    if (newParent) {
+        m_parent = newParent;
+        newParent->m_children.push_back(std::move(self));
+        if (newParent->m_destroyPending && !m_destroyPending)
+            m_engine->markDestroyPending(*this);
+    } else {
+        m_parent = nullptr;
+        m_engine->m_roots.push_back(std::move(self));
+    }
+}
+
+Node* Node::findChild(std::string_view path) const
+{
+    if (path.empty())
+        return nullptr;
+    const Node* current = this;
+    while (!path.empty()) {
+        std::size_t slash = path.find('/');
+        std::string_view segment = path.substr(0, slash);
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+        const Node* next = nullptr;
+        for (auto& child : current->m_children)
+            if (!child->m_destroyPending && child->m_name == segment) {
+                next = child.get();
+                break;
+            }
+        if (!next)
+            return nullptr;
+        current = next;
+    }
+    return const_cast<Node*>(current);
+}
+
+Vec3 Node::worldPosition() const
+{
+    if (!m_parent)
+        return m_localPosition;
+    Vec3 origin = m_parent->worldPosition();
+    Vec3 scale = m_parent->worldScale();
+    return {origin.x + m_localPosition.x * scale.x, origin.y + m_localPosition.y * scale.y,
+            origin.z + m_localPosition.z * scale.z};
+}
+
+void Node::setWorldPosition(const Vec3& position)
+{
+    if (!m_parent) {
+        m_localPosition = position;
+        return;
+    }
+    Vec3 origin = m_parent->worldPosition();
+    Vec3 scale = m_parent->worldScale();
+    // A parent scaled to zero on an axis maps every local value to the same
+    // point; keep the offset unscaled there rather than dividing by zero.
+    m_localPosition = {divideOrKeep(position.x - origin.x, scale.x), divideOrKeep(position.y - origin.y, scale.y),
+                       divideOrKeep(position.z - origin.z, scale.z)};
+}
+
+Vec3 Node::worldScale() const
+{
+    if (!m_parent)
+        return m_localScale;
+    Vec3 parent = m_parent->worldScale();
+    return {parent.x * m_localScale.x, parent.y * m_localScale.y, parent.z * m_localScale.z};
+}
+
+Component* Node::attach(std::unique_ptr<Component> component)
+{
+    VEXA_FAIL_COND_V(!component, nullptr, "attach of a null component");
+    VEXA_FAIL_COND_V(component->m_node, nullptr, "component already belongs to a node");
+    Component* raw = component.get();
+    raw->m_node = this;
+    m_components.push_back(std::move(component));
+    m_engine->componentAttached(*raw);
+    return raw;
+}
+
+Node* NodeHandle::resolve(Engine& engine) const
+{
+    return id == 0 ? nullptr : engine.nodeById(id);
+}
+
+} // namespace vexa

@@ -1,0 +1,204 @@
+#include "Resources.h"
+
+#include "Log.h"
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+namespace vexa {
+
+namespace {
+
+std::optional<std::string> readFile(const std::string& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    if (in.bad())
+        return std::nullopt;
+    return bytes.str();
+}
+
+std::uint32_t bigEndian32(const unsigned char* p)
+{
+    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | std::uint32_t(p[3]);
+}
+
+// Width and height from a PNG's IHDR chunk, which the format requires to come
+// first, right after the 8-byte signature. Enough for sizing; no pixels are decoded.
+std::optional<std::pair<int, int>> pngDimensions(const std::string& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::array<unsigned char, 24> head{};
+    if (!in.read(reinterpret_cast<char*>(head.data()), head.size()))
+        return std::nullopt;
+    static constexpr std::array<unsigned char, 8> kSignature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    for (std::size_t i = 0; i < kSignature.size(); ++i)
+        if (head[i] != kSignature[i])
+            return std::nullopt;
+    if (bigEndian32(&head[8]) != 13 || head[12] != 'I' || head[13] != 'H' || head[14] != 'D' || head[15] != 'R')
+        return std::nullopt;
+    std::uint32_t width = bigEndian32(&head[16]);
+    std::uint32_t height = bigEndian32(&head[20]);
+    // The format caps both at 2^31 - 1 and forbids zero.
+    if (width == 0 || height == 0 || width > 0x7FFFFFFFu || height > 0x7FFFFFFFu)
+        return std::nullopt;
+    return std::pair<int, int>{static_cast<int>(width), static_cast<int>(height)};
+}
+
+} // namespace
+
+Resources::Resources(std::string root) : m_root(std::move(root)) {}
+
+void Resources::report(const std::string& line) const
+{
+    if (m_log) {
+        m_log->line(line);
+        return;
+    }
+    static const Log fallback;
+    fallback.line(line);
+}
+
+std::string Resources::existingFile(std::string_view path, std::initializer_list<const char*> extensions) const
+{
+    for (const char* extension : extensions) {
+        std::string file = m_root + "/" + std::string(path) + extension;
+        std::error_code error;
+        if (std::filesystem::is_regular_file(file, error))
+            return file;
+    }
+    return {};
+}
+
+std::shared_ptr<const Sprite> Resources::sprite(std::string_view path)
+{
+    if (auto it = m_sprites.find(path); it != m_sprites.end())
+        return it->second;
+    std::string file = existingFile(path, {".png"});
+    if (file.empty()) {
+        report("Resource not found: " + std::string(path));
+        return nullptr;
+    }
+    auto size = pngDimensions(file);
+    if (!size) {
+        report("Cannot read sprite " + std::string(path) + ": not a PNG image");
+        return nullptr;
+    }
+    auto sprite = std::make_shared<Sprite>();
+    sprite->path = std::string(path);
+    sprite->file = file;
+    sprite->widthPixels = size->first;
+    sprite->heightPixels = size->second;
+    m_sprites.emplace(std::string(path), sprite);
+    return sprite;
+}
+
+std::shared_ptr<const Font> Resources::font(std::string_view path)
+{
+    if (auto it = m_fonts.find(path); it != m_fonts.end())
+        return it->second;
+    std::string file = existingFile(path, {".ttf", ".otf"});
+    if (file.empty()) {
+        report("Resource not found: " + std::string(path));
+        return nullptr;
+    }
+    auto font = std::make_shared<Font>();
+    font->path = std::string(path);
+    font->file = file;
+    m_fonts.emplace(std::string(path), font);
+    return font;
+}
+
+std::shared_ptr<const Material> Resources::material(std::string_view path)
+{
+    if (auto it = m_materials.find(path); it != m_materials.end())
+        return it->second;
+    std::string file = existingFile(path, {".json"});
+    if (file.empty()) {
+        report("Resource not found: " + std::string(path));
+        return nullptr;
+    }
+    auto text = readFile(file);
+    if (!text) {
+        report("Cannot read material " + std::string(path));
+        return nullptr;
+    }
+    auto parsed = JsonValue::parse(*text);
+    std::optional<std::string> shader;
+    if (parsed.ok())
+        if (auto field = parsed->get("shader"))
+            shader = field->asString();
+    if (!shader) {
+        report("Cannot read material " + std::string(path) + ": expected {\"shader\": ..., \"parameters\": {...}}");
+        return nullptr;
+    }
+    auto material = std::make_shared<Material>();
+    material->path = std::string(path);
+    material->shader = std::move(*shader);
+    if (auto parameters = parsed->get("parameters")) {
+        for (auto& [name, value] : parameters->members()) {
+            if (auto number = value.asNumber())
+                material->parameters[name] = static_cast<float>(*number);
+            else
+                report("Material " + std::string(path) + ": parameter \"" + name + "\" is not a number");
+        }
+    }
+    m_materials.emplace(std::string(path), material);
+    return material;
+}
+
+std::shared_ptr<const AudioClip> Resources::audioClip(std::string_view path)
+{
+    if (auto it = m_clips.find(path); it != m_clips.end())
+        return it->second;
+    std::string file = existingFile(path, {".wav", ".ogg", ".mp3"});
+    if (file.empty()) {
+        report("Resource not found: " + std::string(path));
+        return nullptr;
+    }
+    auto clip = std::make_shared<AudioClip>();
+    clip->path = std::string(path);
+    clip->file = file;
+    m_clips.emplace(std::string(path), clip);
+    return clip;
+}
+
+Result<JsonValue> Resources::json(std::string_view path)
+{
+    if (auto it = m_json.find(path); it != m_json.end())
+        return it->second;
+    std::string file = existingFile(path, {".json"});
+    if (file.empty()) {
+        std::string message = "Resource not found: " + std::string(path);
+        report(message);
+        return Error{message};
+    }
+    auto text = readFile(file);
+    if (!text) {
+        std::string message = "Cannot read " + std::string(path);
+        report(message);
+        return Error{message};
+    }
+    auto parsed = JsonValue::parse(*text);
+    if (!parsed.ok()) {
+        std::string message = "Cannot parse " + std::string(path) + ": " + parsed.error();
+        report(message);
+        return Error{message};
+    }
+    m_json.emplace(std::string(path), parsed.value());
+    return parsed;
+}
+
+std::size_t Resources::loadedCount() const
+{
+    return m_sprites.size() + m_fonts.size() + m_materials.size() + m_clips.size() + m_json.size();
+}
+
+} // namespace vexa
