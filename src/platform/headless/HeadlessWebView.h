@@ -1,0 +1,64 @@
+#pragma once
+// A recording web view: every call is kept, in order, and the test plays the page.
+#include "WebView.h"
+
+#include <string>
+#include <vector>
+
+namespace vexa {
+
+struct WebViewMargins {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool operator==(const WebViewMargins&) const = default;
+};
+
+class HeadlessWebView final : public WebView {
+public:
+    void init(WebViewCallbacks callbacks, bool transparentBackground, const std::string& userAgent,
+              bool useCurrentEngine) override;
+    void setMargins(int left, int top, int right, int bottom) override;
+    void setVisible(bool visible) override;
+    void loadUrl(const std::string& url) override;
+    void evaluateJs(const std::string& statement) override;
+
+    // What the shell did.
+    bool initialized() const { return m_initialized; }
+    bool transparentBackground() const { return m_transparent; }
+    const std::string& userAgent() const { return m_userAgent; }
+    const std::vector<std::string>& evaluated() const { return m_evaluated; }
+    const WebViewMargins& margins() const { return m_margins; }
+    bool visible() const { return m_visible; }
+    const std::vector<std::string>& loadedUrls() const { return m_loadedUrls; }
+    // One text per call: "init", "setMargins(0,0,0,0)", "setVisible(false)",
+    // "loadUrl(file:///...)", "evaluateJs(...)".
+    const std::vector<std::string>& calls() const { return m_calls; }
+    void clearRecords();
+
+    // What the page does. Each raises the matching callback at once; before
+    // init() there are no callbacks and nothing is raised.
+    // origin defaults to the origin of the last loaded URL.
+    void postMessage(const std::string& text);
+    void postMessage(const std::string& text, const std::string& origin);
+    // The last loaded URL finished loading (onStarted is left to raiseStarted).
+    void completeLoad();
+    void raiseStarted();
+    void raiseError(const std::string& error);
+    void raiseHttpError(int status);
+
+    // "file:///a/b/index.html" -> "file:///a/b"; "https://h:8080/x" -> "https://h:8080".
+    static std::string originOf(const std::string& url);
+
+private:
+    bool m_initialized = false;
+    bool m_transparent = false;
+    std::string m_userAgent;
+    WebViewCallbacks m_callbacks;
+    std::vector<std::string> m_evaluated;
+    WebViewMargins m_margins;
+    // A real web view is shown from creation; the shell hides it.
+    bool m_visible = true;
+    std::vector<std::string> m_loadedUrls;
+    std::vector<std::string> m_calls;
+};
+
+} // namespace vexa
