@@ -62,7 +62,7 @@ public:
 
     void cancel(TweenId id);
     void cancelAll(const Node& node);
-    std::size_t activeCount() const { return m_tweens.size(); }
+    std::size_t activeCount() const { return m_tweens.size() - m_finishedInAdvance; }
 
     // Called by the frame loop with the scaled frame time. A tween whose node is
     // gone is dropped without calling back.
@@ -83,10 +83,16 @@ private:
         float elapsed = 0;                  // since the delay ended
         float delayLeft = 0;
         TweenOptions options;
+        bool finished = false;              // completed or cancelled during advance()
     };
+    void finish(Tween& tween);
     Engine& m_engine;
     std::vector<Tween> m_tweens;
     TweenId m_nextId = 1;
+    // While advance() runs, finished tweens stay in place (so that indices hold
+    // when callbacks start more) and are swept at its end.
+    bool m_advancing = false;
+    std::size_t m_finishedInAdvance = 0;
 };
 
 } // namespace vexa
