@@ -1,2 +1,52 @@
 # The shell itself: depends on the platform interfaces and the engine only.
 vexa_library(vexa_shell DIRS app webhost utils DEPS vexa_engine)
+
+# Per-build configuration values of the shell. They are compiled in: the shell
+# reads nothing from files or the environment at run time.
+set(VEXA_HOME_PAGE "file://${CMAKE_SOURCE_DIR}/games/home/index.html" CACHE STRING
+    "Address of the maker's home page of games, loaded by the home button")
+set(VEXA_MAKER_SITE "https://vexa.games" CACHE STRING "Address of the maker's web site (\"velmoralink\")")
+set(VEXA_MORE_GAMES_LINK "https://vexa.games/games" CACHE STRING "Address of the maker's list of games")
+set(VEXA_GAME_NAME "Vexa Demo" CACHE STRING "Name of the game")
+set(VEXA_GATHER_INFO_API_URL "https://vexa.games/api/gather" CACHE STRING "Endpoint for gathering user information")
+# The ad network's published test identifiers: they never serve paid ads.
+set(VEXA_ADMOB_APP_ID "ca-app-pub-3940256099942544~3347511713" CACHE STRING "Ad network application id")
+set(VEXA_ADMOB_BANNER_ID "ca-app-pub-3940256099942544/6300978111" CACHE STRING "Banner ad-unit id")
+set(VEXA_ADMOB_INTERSTITIAL_ID "ca-app-pub-3940256099942544/1033173712" CACHE STRING "Interstitial ad-unit id")
+set(VEXA_ADMOB_TEST_DEVICE_ID "5EC4A0B2D9C1F6E8A7B3C2D1E0F9A8B7" CACHE STRING
+    "Device that receives test ads: 32 upper-case hexadecimal digits")
+set(VEXA_FACEBOOKADS_BANNER_ID "000000000000000_000000000000001" CACHE STRING "Second ad network's banner id")
+set(VEXA_FACEBOOKADS_INTERSTITIAL_ID "000000000000000_000000000000002" CACHE STRING "Second ad network's interstitial id")
+set(VEXA_ACHIEVEMENTS_ID_WELCOME "CgkIvexa2024EAIQAQ" CACHE STRING "Achievement id: welcome")
+set(VEXA_ACHIEVEMENTS_ID_BEGINNER "CgkIvexa2024EAIQAg" CACHE STRING "Achievement id: beginner")
+set(VEXA_ACHIEVEMENTS_ID_INTERMEDIATE "CgkIvexa2024EAIQAw" CACHE STRING "Achievement id: intermediate")
+set(VEXA_ACHIEVEMENTS_ID_ADVANCED "CgkIvexa2024EAIQBA" CACHE STRING "Achievement id: advanced")
+set(VEXA_ACHIEVEMENTS_ID_MASTER "CgkIvexa2024EAIQBQ" CACHE STRING "Achievement id: master")
+set(VEXA_ACHIEVEMENTS_ID_FAST "CgkIvexa2024EAIQBg" CACHE STRING "Achievement id: fast")
+set(VEXA_LEADERBOARD_ID_BEGINNER "CgkIvexa2024EAIQBw" CACHE STRING "Leaderboard id: beginner")
+set(VEXA_LEADERBOARD_ID_INTERMEDIATE "CgkIvexa2024EAIQCA" CACHE STRING "Leaderboard id: intermediate")
+set(VEXA_LEADERBOARD_ID_ADVANCED "CgkIvexa2024EAIQCQ" CACHE STRING "Leaderboard id: advanced")
+
+# A value that breaks its stated form is a build error, not a surprise on a device.
+if(NOT VEXA_ADMOB_TEST_DEVICE_ID MATCHES "^[0-9A-F]+$")
+  message(FATAL_ERROR "VEXA_ADMOB_TEST_DEVICE_ID must be upper-case hexadecimal digits")
+endif()
+string(LENGTH "${VEXA_ADMOB_TEST_DEVICE_ID}" vexa_length)
+if(NOT vexa_length EQUAL 32)
+  message(FATAL_ERROR "VEXA_ADMOB_TEST_DEVICE_ID must have 32 digits")
+endif()
+foreach(vexa_id IN ITEMS WELCOME BEGINNER INTERMEDIATE ADVANCED MASTER FAST)
+  string(LENGTH "${VEXA_ACHIEVEMENTS_ID_${vexa_id}}" vexa_length)
+  if(NOT vexa_length EQUAL 18)
+    message(FATAL_ERROR "VEXA_ACHIEVEMENTS_ID_${vexa_id} must have 18 characters")
+  endif()
+endforeach()
+foreach(vexa_name IN ITEMS HOME_PAGE MAKER_SITE MORE_GAMES_LINK GAME_NAME GATHER_INFO_API_URL ADMOB_APP_ID
+        ADMOB_BANNER_ID ADMOB_INTERSTITIAL_ID FACEBOOKADS_BANNER_ID FACEBOOKADS_INTERSTITIAL_ID)
+  if(VEXA_${vexa_name} MATCHES "[\"\\\\]")
+    message(FATAL_ERROR "VEXA_${vexa_name} must not contain double quotes or backslashes")
+  endif()
+endforeach()
+
+configure_file("${CMAKE_CURRENT_SOURCE_DIR}/app/ShellConfig.h.in" "${CMAKE_CURRENT_BINARY_DIR}/generated/ShellConfig.h" @ONLY)
+target_include_directories(vexa_shell PUBLIC "${CMAKE_CURRENT_BINARY_DIR}/generated")

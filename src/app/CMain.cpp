@@ -1,0 +1,110 @@
+#include "CMain.h"
+
+#include "CLang.h"
+#include "CLoginManager.h"
+#include "CWebView.h"
+#include "Engine.h"
+#include "ShellHooks.h"
+#include "settings.h"
+
+#include <cctype>
+
+namespace vexa {
+
+CMain::~CMain()
+{
+    if (s_oMain == this)
+        s_oMain = nullptr;
+}
+
+void CMain::resetShared()
+{
+    s_bOrientationPortrait = true;
+    s_bAudioActive = true;
+    s_bFirstTimePlay = true;
+    s_szLang = "english";
+}
+
+void CMain::onCreate()
+{
+    Engine& engine = this->engine();
+    if (s_oMain == nullptr)
+        s_oMain = this;
+    else
+        engine.destroy(node()); // a second controller: the first one stays in charge
+
+    _orientationChanged = false;
+    _iState = settings::STATE_MENU;
+
+    // The web view does not exist yet: the layout places only native elements.
+    ShellHooks::call(ShellHooks::sizeHandler);
+
+    engine.keepAlive(node());
+    engine.clock().setTargetFrameRate(settings::FRAMERATE);
+
+    if (!s_bFirstTimePlay)
+        return;
+
+    std::string language = engine.platform().system().languageName();
+    for (char& c : language)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    s_szLang = language;
+    CLang::setLanguage(s_szLang);
+
+    // Success and failure of the login are treated alike.
+    if (CLoginManager::s_oLoginManager)
+        CLoginManager::s_oLoginManager->access([](bool) {});
+}
+
+void CMain::onUpdate()
+{
+    const Screen& screen = engine().platform().screen();
+    const int w = screen.width();
+    const int h = screen.height();
+
+    bool portrait;
+    if (w > h) {
+        if (s_bOrientationPortrait)
+            _orientationChanged = true;
+        portrait = false;
+    } else {
+        if (!s_bOrientationPortrait)
+            _orientationChanged = true;
+        portrait = true;
+    }
+    s_bOrientationPortrait = portrait;
+
+    if (!_orientationChanged)
+        return;
+    _orientationChanged = false;
+    engine().log().line("ORIENTATION CHANGED");
+    ShellHooks::call(ShellHooks::sizeHandler);
+    ShellHooks::call(ShellHooks::restartBanner);
+    ShellHooks::call(ShellHooks::restartInterstitial);
+
+    // The web view is drawn above the native panels: it was hidden while the settings panel was open.
+    if (Node* panel = engine().find("MenuConfigPanel")) {
+        engine().destroy(*panel);
+        if (CWebView::s_oWebView)
+            CWebView::s_oWebView->setVisible(true);
+    }
+}
+
+void CMain::onSceneLoaded()
+{
+    ShellHooks::call(ShellHooks::sizeHandler);
+}
+
+void CMain::stopUpdate()
+{
+    engine().clock().setTimeScale(0);
+    ShellHooks::call(ShellHooks::muteAllSounds, true);
+}
+
+void CMain::startUpdate()
+{
+    engine().clock().setTimeScale(1);
+    ShellHooks::call(ShellHooks::muteAllSounds, !s_bAudioActive);
+}
+
+} // namespace vexa

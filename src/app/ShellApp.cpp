@@ -1,0 +1,39 @@
+#include "ShellApp.h"
+
+#include "CLoginManager.h"
+#include "CMain.h"
+#include "CPreloader.h"
+#include "CWebView.h"
+
+namespace vexa {
+
+void registerShellComponents(ComponentRegistry& registry)
+{
+    registry.add<CMain>("CMain");
+    registry.add<CLoginManager>("CLoginManager");
+    registry.add<CWebView>("CWebView");
+    registry.add<CPreloader>("CPreloader");
+}
+
+ShellApp::ShellApp(Platform& platform, std::string assetsRoot, Log::Sink logSink)
+    : m_engine(std::make_unique<Engine>(platform, std::move(assetsRoot)))
+{
+    if (logSink)
+        m_engine->log().setSink(std::move(logSink));
+    m_status = boot(*m_engine);
+}
+
+ShellApp::~ShellApp() = default;
+
+Result<void> ShellApp::boot(Engine& engine)
+{
+    // Every launch starts from the same values: sound on, language detected anew.
+    CMain::resetShared();
+    registerShellComponents(engine.registry());
+    auto loaded = engine.loadScene("scenes/main");
+    if (!loaded)
+        engine.log().line("SCENE FAILED: " + loaded.error());
+    return loaded;
+}
+
+} // namespace vexa

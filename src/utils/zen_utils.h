@@ -1,0 +1,95 @@
+#pragma once
+// Free-standing utilities offered to the shell and to game code: text styling,
+// colour strings, shuffles and a minutes:seconds formatter.
+#include "Math.h"
+#include "Result.h"
+
+#include <climits>
+#include <cstddef>
+#include <iterator>
+#include <ranges>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace vexa {
+
+class Random;
+class Text;
+
+class zen_utils {
+public:
+    zen_utils() = delete;
+
+    // Font, text colour and, when the node carries an Outline, its colour. A bad
+    // colour string is returned as an error; the steps done before it stay applied.
+    static Result<void> setTextProps(Text& oText, const std::string& szFont, const std::string& szColor,
+                                     const std::string& szStrokeColor);
+
+    // Six or eight hexadecimal digits, no number sign; only red, green and blue
+    // are read and the colour is always opaque.
+    static Result<Color> HexToColor(std::string_view hex);
+
+    // Forward pass: one fraction drawn per element, scaled to the length left.
+    // The generator needs float value() in [0, 1); the default is the engine's.
+    template <std::ranges::contiguous_range Array, class Generator>
+    static void shuffle(Array& array, Generator& generator)
+    {
+        auto* items = std::ranges::data(array);
+        const std::size_t n = std::ranges::size(array);
+        for (std::size_t i = 0; i < n; ++i) {
+            const float r = generator.value();
+            const float scaled = r * static_cast<float>(n - i);
+            std::size_t j = i + static_cast<std::size_t>(scaled < 0 ? 0 : scaled);
+            // In single precision the product rounds up to the length for long
+            // arrays (and for a fraction that rounded to 1); stay inside.
+            if (j > n - 1)
+                j = n - 1;
+            using std::swap;
+            swap(items[i], items[j]);
+        }
+    }
+    template <std::ranges::contiguous_range Array>
+    static void shuffle(Array& array)
+    {
+        if (Random* generator = sharedRandom())
+            shuffle(array, *generator);
+    }
+
+    // Backward pass: one integer below the current count drawn per step. The
+    // list needs size() and operator[]; the generator int range(min, maxExclusive).
+    template <class List, class Generator>
+    static void shuffleList(List& list, Generator& generator)
+    {
+        const std::size_t count = list.size();
+        if (count > static_cast<std::size_t>(INT_MAX)) {
+            reportTooLong();
+            return;
+        }
+        int k = static_cast<int>(count);
+        while (k > 1) {
+            const int idx = generator.range(0, k);
+            --k;
+            auto value = std::move(list[idx]);
+            list[idx] = std::move(list[k]);
+            list[k] = std::move(value);
+        }
+    }
+    template <class List>
+    static void shuffleList(List& list)
+    {
+        if (Random* generator = sharedRandom())
+            shuffleList(list, *generator);
+    }
+
+    // "mm:ss" of a duration in milliseconds; an hour or more wraps. Not a
+    // finite number: an error.
+    static Result<std::string> formatTime(float iMillisec);
+
+private:
+    // The engine's shared generator; null (and an error line) without an engine.
+    static Random* sharedRandom();
+    static void reportTooLong();
+};
+
+} // namespace vexa

@@ -1,0 +1,27 @@
+#pragma once
+// The loading screen: a bar and a percentage that count the installed files.
+#include "Component.h"
+
+namespace vexa {
+
+class Text;
+
+class CPreloader : public Component {
+public:
+    void setTotalElements(int iNumElement) { _iTotalElement = iNumElement; }
+    // Shows iValue out of the total: the bar's scale and the integer percentage.
+    void updateProgress(int iValue);
+
+protected:
+    void onCreate() override;
+
+private:
+    int _iTotalElement = 0;
+    int _iPercentageProgress = 0;
+    // Handles, not pointers: the loading screen's children may be destroyed with it.
+    NodeHandle _oProgressText; // the node of the percentage's text element
+    NodeHandle _oMask;
+    Text* progressText() const;
+};
+
+} // namespace vexa

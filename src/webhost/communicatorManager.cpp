@@ -1,0 +1,403 @@
+#include "communicatorManager.h"
+
+#include "CMain.h"
+#include "CWebView.h"
+#include "Engine.h"
+#include "JsonValue.h"
+#include "ShellHooks.h"
+#include "gameStateManager.h"
+#include "settings.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <optional>
+#include <utility>
+
+namespace vexa {
+
+namespace {
+
+// What one action's handler works with. A member's text stays valid while the
+// parsed message lives.
+struct Message {
+    const JsonValue& root;
+    Engine& engine;
+    const Log& log;
+
+    // The member's JSON text whole, or nullopt (logged) when it is missing.
+    std::optional<std::string_view> raw(const JsonValue& object, std::string_view name) const
+    {
+        std::optional<JsonValue> member = object.get(name);
+        if (!member) {
+            log.line("MESSAGE DROPPED: no member \"" + std::string(name) + "\"");
+            return std::nullopt;
+        }
+        return member->text();
+    }
+    std::optional<std::string_view> raw(std::string_view name) const { return raw(root, name); }
+
+    // The text without its first and last character: a string's content as
+    // written, escapes untouched. Shorter than two characters: dropped.
+    std::optional<std::string_view> unquote(std::string_view text, std::string_view name) const
+    {
+        if (text.size() < 2) {
+            log.line("MESSAGE DROPPED: member \"" + std::string(name) + "\" is too short");
+            return std::nullopt;
+        }
+        return text.substr(1, text.size() - 2);
+    }
+    std::optional<std::string_view> unquoted(const JsonValue& object, std::string_view name) const
+    {
+        auto text = raw(object, name);
+        if (!text)
+            return std::nullopt;
+        return unquote(*text, name);
+    }
+    std::optional<std::string_view> unquoted(std::string_view name) const { return unquoted(root, name); }
+};
+
+void callPage(const std::string& statement)
+{
+    if (CWebView::s_oWebView)
+        CWebView::s_oWebView->evaluateJs(statement);
+}
+
+void openLink(const Message& m, std::string_view link)
+{
+    if (!communicatorManager::isOpenableLink(link)) {
+        m.log.line("LINK REFUSED: " + std::string(link));
+        return;
+    }
+    m.engine.platform().openUrl(std::string(link));
+}
+
+void onGameInit(const Message& m)
+{
+    m.log.line("game_init");
+    std::optional<JsonValue> params = m.root.get("params");
+    if (!params) {
+        m.log.line("MESSAGE DROPPED: no member \"params\"");
+        return;
+    }
+    auto orientation = m.unquoted(*params, "orientation");
+    if (!orientation)
+        return;
+    auto gamename = m.unquoted(*params, "gamename");
+    if (!gamename)
+        return;
+    communicatorManager::_szCurGameName.assign(*gamename);
+    m.log.line(std::string(*orientation) + " " + communicatorManager::_szCurGameName);
+    callPage("vexaToGameStartPreloader()");
+
+    ScreenOrientation wanted = ScreenOrientation::AutoRotation;
+    if (*orientation == "portrait")
+        wanted = ScreenOrientation::Portrait;
+    else if (*orientation == "landscape")
+        wanted = ScreenOrientation::LandscapeLeft;
+    m.engine.platform().screen().requestOrientation(wanted);
+
+    if (CMain::s_oMain)
+        CMain::s_oMain->changeState(settings::STATE_GAME);
+}
+
+void onGameReady(const Message& m)
+{
+    m.log.line("game_ready:" + CMain::s_szLang);
+    callPage("vexaToGameSetLanguage('" + CMain::s_szLang + "')");
+    callPage("vexaToGameStartGame()");
+    callPage(CMain::s_bAudioActive ? "vexaToGameUnmute()" : "vexaToGameMute()");
+    if (CWebView::s_oWebView)
+        CWebView::s_oWebView->setVisible(true);
+    if (Node* preloader = m.engine.find("Preloader"))
+        preloader->setActive(false);
+}
+
+void onGetSaveData(const Message& m)
+{
+    auto key = m.unquoted("key");
+    if (!key)
+        return;
+    auto callback = m.unquoted("callback");
+    if (!callback)
+        return;
+    m.log.line("LOADDATA");
+    const std::string data = gameStateManager::loadGame(std::string(*key));
+    std::string statement = "vexaToGameReceiveSaveData(";
+    statement.reserve(statement.size() + data.size() + callback->size() + 2);
+    statement += data;
+    statement += ',';
+    statement += *callback;
+    statement += ')';
+    callPage(statement);
+}
+
+void onSetSaveData(const Message& m)
+{
+    auto key = m.unquoted("key");
+    if (!key)
+        return;
+    auto data = m.raw("data");
+    if (!data)
+        return;
+    m.log.line("SAVEDATA");
+    m.log.line(*data);
+    gameStateManager::saveGame(std::string(*key), std::string(*data));
+}
+
+void onLogOnly(const Message& m, const char* line)
+{
+    m.log.line(line);
+}
+
+void onMatch(const Message& m, const char* line)
+{
+    if (!m.unquoted("level"))
+        return;
+    if (line)
+        m.log.line(line);
+}
+
+void onShowRewardedAd(const Message& m)
+{
+    auto callback = m.unquoted("callback");
+    if (!callback)
+        return;
+    // The flow may answer long after this message: the callback keeps its own
+    // copy of the text and finds the log and the page again when it runs.
+    ShellHooks::call(ShellHooks::playVideo, [szCallBack = std::string(*callback)](bool result) {
+        if (Engine* engine = Engine::current())
+            engine->log().line(std::string("CALLBACK OF THE END OF THE GAME WITH RESULT:") +
+                               (result ? "True" : "False") + " AND CALLBACK:" + szCallBack);
+        callPage(std::string("vexaToGameRewardedEnded(") + (result ? "true" : "false") + "," + szCallBack + ")");
+    });
+}
+
+void onOpenLink(const Message& m)
+{
+    auto raw = m.raw("link");
+    if (!raw)
+        return;
+    m.log.line(*raw);
+    auto link = m.unquote(*raw, "link");
+    if (!link)
+        return;
+    m.log.line(*link);
+    openLink(m, *link);
+}
+
+void onMessageLine(const Message& m)
+{
+    if (auto text = m.unquoted("message"))
+        m.log.line(*text);
+}
+
+using Handler = void (*)(const Message&);
+
+struct Action {
+    std::string_view name;
+    Handler handler;
+};
+
+// Sorted by name, for the binary search in dispatch.
+constexpr auto kActions = [] {
+    std::array<Action, 25> actions = {{
+        {"game_init", onGameInit},
+        {"game_ready", onGameReady},
+        {"get_save_data", onGetSaveData},
+        {"set_save_data", onSetSaveData},
+        {"start_session", [](const Message& m) { onLogOnly(m, "start_session"); }},
+        {"end_session", [](const Message& m) { onLogOnly(m, "end_session"); }},
+        {"start_match", [](const Message& m) { onMatch(m, nullptr); }},
+        {"end_match", [](const Message& m) { onMatch(m, "end_match:"); }},
+        {"restart_match", [](const Message& m) { onMatch(m, "restart_match:"); }},
+        {"show_exit_but", [](const Message&) { ShellHooks::call(ShellHooks::insertButton, "but_exit"); }},
+        {"hide_exit_but", [](const Message&) { ShellHooks::call(ShellHooks::hideButton, "but_exit"); }},
+        {"show_help_but", [](const Message&) { ShellHooks::call(ShellHooks::insertButton, "but_help_icon"); }},
+        {"hide_help_but", [](const Message&) { ShellHooks::call(ShellHooks::hideButton, "but_help_icon"); }},
+        {"show_restart_but", [](const Message&) { ShellHooks::call(ShellHooks::insertButton, "but_restart"); }},
+        {"hide_restart_but", [](const Message&) { ShellHooks::call(ShellHooks::hideButton, "but_restart"); }},
+        {"show_config_but", [](const Message&) { ShellHooks::call(ShellHooks::insertButton, "but_config"); }},
+        {"hide_config_but", [](const Message&) { ShellHooks::call(ShellHooks::hideButton, "but_config"); }},
+        {"show_pause_but", [](const Message&) { ShellHooks::call(ShellHooks::insertButton, "but_pause"); }},
+        {"hide_pause_but", [](const Message&) { ShellHooks::call(ShellHooks::hideButton, "but_pause"); }},
+        {"show_interlevel_ad", [](const Message&) { ShellHooks::call(ShellHooks::showInterstitial); }},
+        {"show_rewarded_ad", onShowRewardedAd},
+        {"velmoralink", [](const Message& m) { openLink(m, settings::MAKER_SITE); }},
+        {"openlink", onOpenLink},
+        {"javascript_error", onMessageLine},
+        {"trace", onMessageLine},
+    }};
+    std::sort(actions.begin(), actions.end(), [](const Action& a, const Action& b) { return a.name < b.name; });
+    return actions;
+}();
+
+Handler findAction(std::string_view name)
+{
+    auto found = std::lower_bound(kActions.begin(), kActions.end(), name,
+                                  [](const Action& a, std::string_view n) { return a.name < n; });
+    if (found == kActions.end() || found->name != name)
+        return nullptr;
+    return found->handler;
+}
+
+// "https://Host:443/x" -> "https://host"; a file URL -> its folder.
+std::string homePageOrigin(std::string_view page)
+{
+    if (page.starts_with("file://")) {
+        const std::size_t slash = page.rfind('/');
+        return std::string(page.substr(0, slash));
+    }
+    const std::size_t schemeEnd = page.find("://");
+    if (schemeEnd == std::string_view::npos)
+        return {};
+    const std::size_t hostBegin = schemeEnd + 3;
+    const std::size_t hostEnd = page.find_first_of("/?#", hostBegin);
+    std::string origin(page.substr(0, hostEnd));
+    // Web views serialise an origin in lower case and without the scheme's default port.
+    std::transform(origin.begin(), origin.end(), origin.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (origin.starts_with("http://") && origin.ends_with(":80"))
+        origin.resize(origin.size() - 3);
+    else if (origin.starts_with("https://") && origin.ends_with(":443"))
+        origin.resize(origin.size() - 4);
+    return origin;
+}
+
+// Equal to the folder, or below it: a prefix that ends at a "/".
+bool isInFolder(std::string_view origin, std::string_view folder)
+{
+    while (folder.size() > 7 && folder.ends_with('/'))
+        folder.remove_suffix(1);
+    if (!origin.starts_with(folder))
+        return false;
+    return origin.size() == folder.size() || origin[folder.size()] == '/';
+}
+
+std::string withEncodedSpaces(std::string_view text)
+{
+    std::string out;
+    for (char c : text) {
+        if (c == ' ')
+            out += "%20";
+        else
+            out += c;
+    }
+    return out;
+}
+
+bool startsWithNoCase(std::string_view text, std::string_view prefix)
+{
+    if (text.size() < prefix.size())
+        return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i])
+            return false;
+    return true;
+}
+
+} // namespace
+
+void communicatorManager::manageMessage(const std::string& msg, std::string_view origin)
+{
+    if (!isTrustedOrigin(origin)) {
+        if (Engine* engine = Engine::current())
+            engine->log().line("MESSAGE REFUSED FROM:" + std::string(origin));
+        return;
+    }
+    manageMessage(msg);
+}
+
+void communicatorManager::manageMessage(const std::string& msg)
+{
+    Engine* engine = Engine::current();
+    VEXA_FAIL_COND_V(engine == nullptr, , "communicatorManager::manageMessage needs the engine");
+    const Log& log = engine->log();
+    log.line("MESSAGE");
+
+    Result<JsonValue> parsed = JsonValue::parse(msg);
+    if (!parsed) {
+        log.line("MESSAGE DROPPED: " + parsed.error());
+        return;
+    }
+    if (!parsed->isObject()) {
+        log.line("MESSAGE DROPPED: not a JSON object");
+        return;
+    }
+    const Message message{*parsed, *engine, log};
+    auto action = message.unquoted("action");
+    if (!action)
+        return;
+    if (Handler handler = findAction(*action))
+        handler(message);
+}
+
+bool communicatorManager::isTrustedOrigin(std::string_view origin)
+{
+    if (origin.empty())
+        return false;
+    if (origin.starts_with("file://")) {
+        if (Engine* engine = Engine::current()) {
+            const std::string dataFolder = "file://" + engine->platform().persistentDataPath();
+            if (isInFolder(origin, dataFolder) || isInFolder(origin, withEncodedSpaces(dataFolder)))
+                return true;
+        }
+        const std::string home = homePageOrigin(settings::HOME_PAGE);
+        return home.starts_with("file://") && (isInFolder(origin, home) || isInFolder(origin, withEncodedSpaces(home)));
+    }
+    const std::string home = homePageOrigin(settings::HOME_PAGE);
+    return !home.starts_with("file://") && origin == home;
+}
+
+bool communicatorManager::isOpenableLink(std::string_view url)
+{
+    // No whitespace, control characters or backslashes: browsers read a
+    // backslash as a slash, and a space would end the URL for some handlers.
+    for (char c : url) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte <= 0x20 || byte == 0x7f || c == '\\')
+            return false;
+    }
+    if (startsWithNoCase(url, "mailto:"))
+        return url.size() > 7;
+
+    std::size_t hostBegin;
+    if (startsWithNoCase(url, "http://"))
+        hostBegin = 7;
+    else if (startsWithNoCase(url, "https://"))
+        hostBegin = 8;
+    else
+        return false;
+    const std::size_t authorityEnd = std::min(url.find_first_of("/?#", hostBegin), url.size());
+    std::string_view authority = url.substr(hostBegin, authorityEnd - hostBegin);
+    if (const std::size_t at = authority.rfind('@'); at != std::string_view::npos)
+        authority.remove_prefix(at + 1);
+    std::string_view host = authority;
+    if (host.starts_with('[')) {
+        const std::size_t close = host.find(']');
+        if (close == std::string_view::npos)
+            return false;
+        const std::string_view after = host.substr(close + 1);
+        if (!after.empty() && !after.starts_with(':'))
+            return false;
+        host = host.substr(0, close + 1);
+        authority = after;
+    } else if (const std::size_t colon = host.find(':'); colon != std::string_view::npos) {
+        authority = host.substr(colon);
+        host = host.substr(0, colon);
+    } else {
+        authority = {};
+    }
+    if (host.empty() || host == "[]")
+        return false;
+    if (!authority.empty()) {
+        // authority now holds ":port"
+        const std::string_view port = authority.substr(1);
+        if (port.empty() || port.size() > 5 ||
+            !std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            return false;
+    }
+    return true;
+}
+
+} // namespace vexa

@@ -1,0 +1,29 @@
+#pragma once
+// The message bridge: decodes the page's JSON messages and answers by
+// evaluating one "vexaToGame..." statement in the page.
+#include <string>
+#include <string_view>
+
+namespace vexa {
+
+class communicatorManager {
+public:
+    communicatorManager() = delete;
+
+    // A message as the web view delivers it: acted on only when its origin is
+    // the installed page's folder or the home page of games; others are
+    // dropped with a log line.
+    static void manageMessage(const std::string& msg, std::string_view origin);
+    // Decodes and runs one message of a trusted page.
+    static void manageMessage(const std::string& msg);
+
+    static bool isTrustedOrigin(std::string_view origin);
+    // http and https URLs with a host, and mailto addresses; nothing else is
+    // handed to the system.
+    static bool isOpenableLink(std::string_view url);
+
+    // The game name of the last "game_init"; only logged.
+    static inline std::string _szCurGameName;
+};
+
+} // namespace vexa
