@@ -33,7 +33,8 @@ public:
     bool isObject() const { return m_type == Type::Object; }
 
     // The member's value, or nullopt when this is not an object or has no such member.
-    // Names compare case-sensitively against the name as written.
+    // Names compare case-sensitively against the name as written. With a name written twice the
+    // last one counts, as in JavaScript's JSON.parse.
     std::optional<JsonValue> get(std::string_view member) const;
 
     // Compact JSON text of this value; a string keeps its quotes and escapes.
@@ -45,6 +46,7 @@ public:
     std::optional<double> asNumber() const;
     std::optional<bool> asBool() const;
     std::vector<JsonValue> items() const;
+    // Member names as written (escapes kept), the form get() compares against.
     std::vector<std::pair<std::string, JsonValue>> members() const;
 
 private:
