@@ -52,7 +52,9 @@ private:
     AdSize m_size;
     AdPosition m_position;
     bool m_visible = false;
+    bool m_hiddenSinceLoad = false;
     bool m_destroyed = false;
+    std::shared_ptr<const AdAnswer> m_autoAnswer;
     std::optional<AdAnswer> m_pendingAnswer;
 };
 
@@ -79,6 +81,7 @@ private:
     AdCallRecord m_record;
     bool m_loaded = false;
     bool m_destroyed = false;
+    std::shared_ptr<const AdAnswer> m_autoAnswer;
     std::optional<AdAnswer> m_pendingAnswer;
 };
 
@@ -103,6 +106,7 @@ private:
     friend class HeadlessAdNetwork;
     AdCallRecord m_record;
     bool m_loaded = false;
+    std::shared_ptr<const AdAnswer> m_autoAnswer;
     std::optional<AdAnswer> m_pendingAnswer;
 };
 
@@ -122,8 +126,8 @@ public:
     HeadlessRewardedAd* lastRewarded() const;
 
     // How loads made from now on are answered; the answer comes at the next frame.
-    void setAutoAnswer(AdAnswer answer) { m_autoAnswer = answer; }
-    AdAnswer autoAnswer() const { return m_autoAnswer; }
+    void setAutoAnswer(AdAnswer answer) { *m_autoAnswer = answer; }
+    AdAnswer autoAnswer() const { return *m_autoAnswer; }
     // The error text of an automatic no-fill.
     static constexpr const char* kNoFillError = "No fill";
 
@@ -131,7 +135,8 @@ public:
     void advanceFrame();
 
 private:
-    AdAnswer m_autoAnswer = AdAnswer::Hold;
+    // Shared with the ad objects, which may outlive the network in the shell's hands.
+    std::shared_ptr<AdAnswer> m_autoAnswer = std::make_shared<AdAnswer>(AdAnswer::Hold);
     std::vector<std::shared_ptr<HeadlessBannerView>> m_banners;
     std::vector<std::shared_ptr<HeadlessInterstitialAd>> m_interstitials;
     std::vector<std::shared_ptr<HeadlessRewardedAd>> m_rewardeds;

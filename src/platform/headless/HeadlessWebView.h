@@ -2,6 +2,7 @@
 // A recording web view: every call is kept, in order, and the test plays the page.
 #include "WebView.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,11 @@ struct WebViewMargins {
 
 class HeadlessWebView final : public WebView {
 public:
+    HeadlessWebView() = default;
+    ~HeadlessWebView() override;
+    HeadlessWebView(const HeadlessWebView&) = delete;
+    HeadlessWebView& operator=(const HeadlessWebView&) = delete;
+
     void init(WebViewCallbacks callbacks, bool transparentBackground, const std::string& userAgent,
               bool useCurrentEngine) override;
     void setMargins(int left, int top, int right, int bottom) override;
@@ -49,6 +55,9 @@ public:
     static std::string originOf(const std::string& url);
 
 private:
+    friend class HeadlessPlatform;
+    // Cleared when this view goes, so that the platform never hands out a dangling view.
+    std::shared_ptr<HeadlessWebView*> m_tracker;
     bool m_initialized = false;
     bool m_transparent = false;
     std::string m_userAgent;

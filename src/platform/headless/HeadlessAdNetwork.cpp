@@ -1,0 +1,223 @@
+#include "HeadlessAdNetwork.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace vexa {
+
+int AdCallRecord::loadCount() const
+{
+    return static_cast<int>(std::count(calls.begin(), calls.end(), "loadAd"));
+}
+
+int AdCallRecord::showCount() const
+{
+    return static_cast<int>(std::count(calls.begin(), calls.end(), "show"));
+}
+
+namespace {
+
+// A load made while the network answers by itself is answered at the next frame.
+std::optional<AdAnswer> answerFor(const std::shared_ptr<const AdAnswer>& autoAnswer)
+{
+    if (!autoAnswer || *autoAnswer == AdAnswer::Hold)
+        return std::nullopt;
+    return *autoAnswer;
+}
+
+} // namespace
+
+// --- banner ----------------------------------------------------------------
+
+HeadlessBannerView::HeadlessBannerView(std::string adUnitId, AdSize size, AdPosition position)
+    : m_size(size), m_position(position)
+{
+    m_record.adUnitId = std::move(adUnitId);
+}
+
+void HeadlessBannerView::loadAd(const AdRequest& request)
+{
+    m_record.calls.push_back("loadAd");
+    m_record.requests.push_back(request);
+    m_hiddenSinceLoad = false;
+    m_pendingAnswer = answerFor(m_autoAnswer);
+}
+
+void HeadlessBannerView::show()
+{
+    m_record.calls.push_back("show");
+    if (!m_destroyed)
+        m_visible = true;
+}
+
+void HeadlessBannerView::hide()
+{
+    m_record.calls.push_back("hide");
+    m_visible = false;
+    m_hiddenSinceLoad = true;
+}
+
+void HeadlessBannerView::destroy()
+{
+    m_record.calls.push_back("destroy");
+    m_visible = false;
+    m_destroyed = true;
+    m_pendingAnswer.reset();
+}
+
+void HeadlessBannerView::succeedLoad()
+{
+    // The SDK shows a banner as soon as it has loaded, unless it was hidden since.
+    if (!m_destroyed && !m_hiddenSinceLoad)
+        m_visible = true;
+    onAdLoaded.raise();
+}
+
+void HeadlessBannerView::failLoad(const std::string& error)
+{
+    onAdFailedToLoad.raise(error);
+}
+
+// --- interstitial ----------------------------------------------------------
+
+HeadlessInterstitialAd::HeadlessInterstitialAd(std::string adUnitId)
+{
+    m_record.adUnitId = std::move(adUnitId);
+}
+
+void HeadlessInterstitialAd::loadAd(const AdRequest& request)
+{
+    m_record.calls.push_back("loadAd");
+    m_record.requests.push_back(request);
+    m_pendingAnswer = answerFor(m_autoAnswer);
+}
+
+void HeadlessInterstitialAd::show()
+{
+    m_record.calls.push_back("show");
+    m_loaded = false;
+}
+
+void HeadlessInterstitialAd::destroy()
+{
+    m_record.calls.push_back("destroy");
+    m_loaded = false;
+    m_destroyed = true;
+    m_pendingAnswer.reset();
+}
+
+void HeadlessInterstitialAd::succeedLoad()
+{
+    m_loaded = true;
+    onAdLoaded.raise();
+}
+
+void HeadlessInterstitialAd::failLoad(const std::string& error)
+{
+    m_loaded = false;
+    onAdFailedToLoad.raise(error);
+}
+
+// --- rewarded --------------------------------------------------------------
+
+HeadlessRewardedAd::HeadlessRewardedAd(std::string adUnitId)
+{
+    m_record.adUnitId = std::move(adUnitId);
+}
+
+void HeadlessRewardedAd::loadAd(const AdRequest& request)
+{
+    m_record.calls.push_back("loadAd");
+    m_record.requests.push_back(request);
+    m_pendingAnswer = answerFor(m_autoAnswer);
+}
+
+void HeadlessRewardedAd::show()
+{
+    m_record.calls.push_back("show");
+    m_loaded = false;
+}
+
+void HeadlessRewardedAd::succeedLoad()
+{
+    m_loaded = true;
+    onAdLoaded.raise();
+}
+
+void HeadlessRewardedAd::failLoad(const std::string& error)
+{
+    m_loaded = false;
+    onAdFailedToLoad.raise(error);
+}
+
+void HeadlessRewardedAd::earnReward(Reward reward)
+{
+    onUserEarnedReward.raise(reward);
+}
+
+void HeadlessRewardedAd::failToShow(const std::string& error)
+{
+    onAdFailedToShow.raise(error);
+}
+
+// --- network ---------------------------------------------------------------
+
+std::shared_ptr<BannerView> HeadlessAdNetwork::createBannerView(const std::string& adUnitId, AdSize size,
+                                                                AdPosition position)
+{
+    auto banner = std::make_shared<HeadlessBannerView>(adUnitId, size, position);
+    banner->m_autoAnswer = m_autoAnswer;
+    m_banners.push_back(banner);
+    return banner;
+}
+
+std::shared_ptr<InterstitialAd> HeadlessAdNetwork::createInterstitial(const std::string& adUnitId)
+{
+    auto ad = std::make_shared<HeadlessInterstitialAd>(adUnitId);
+    ad->m_autoAnswer = m_autoAnswer;
+    m_interstitials.push_back(ad);
+    return ad;
+}
+
+std::shared_ptr<RewardedAd> HeadlessAdNetwork::createRewarded(const std::string& adUnitId)
+{
+    auto ad = std::make_shared<HeadlessRewardedAd>(adUnitId);
+    ad->m_autoAnswer = m_autoAnswer;
+    m_rewardeds.push_back(ad);
+    return ad;
+}
+
+HeadlessBannerView* HeadlessAdNetwork::lastBanner() const
+{
+    return m_banners.empty() ? nullptr : m_banners.back().get();
+}
+
+HeadlessInterstitialAd* HeadlessAdNetwork::lastInterstitial() const
+{
+    return m_interstitials.empty() ? nullptr : m_interstitials.back().get();
+}
+
+HeadlessRewardedAd* HeadlessAdNetwork::lastRewarded() const
+{
+    return m_rewardeds.empty() ? nullptr : m_rewardeds.back().get();
+}
+
+void HeadlessAdNetwork::advanceFrame()
+{
+    auto deliver = [](auto ads) { // a copy: a handler may create more ads
+        for (auto& ad : ads) {
+            auto answer = std::exchange(ad->m_pendingAnswer, std::nullopt);
+            if (!answer)
+                continue;
+            if (*answer == AdAnswer::Fill)
+                ad->succeedLoad();
+            else
+                ad->failLoad(kNoFillError);
+        }
+    };
+    deliver(m_banners);
+    deliver(m_interstitials);
+    deliver(m_rewardeds);
+}
+
+} // namespace vexa

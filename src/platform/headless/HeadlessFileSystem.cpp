@@ -1,0 +1,43 @@
+#include "HeadlessFileSystem.h"
+
+#include <algorithm>
+
+namespace vexa {
+
+bool HeadlessFileSystem::writeFails(const std::string& path) const
+{
+    return std::any_of(m_failedWritePrefixes.begin(), m_failedWritePrefixes.end(),
+                       [&](const std::string& prefix) { return path.starts_with(prefix); });
+}
+
+Result<std::string> HeadlessFileSystem::readAll(const std::string& path)
+{
+    if (std::find(m_failedReads.begin(), m_failedReads.end(), path) != m_failedReads.end())
+        return Error{"Could not read " + path + ": injected read failure"};
+    return m_local.readAll(path);
+}
+
+Result<void> HeadlessFileSystem::createDirectories(const std::string& path)
+{
+    if (writeFails(path))
+        return Error{"Could not create " + path + ": injected write failure"};
+    return m_local.createDirectories(path);
+}
+
+Result<void> HeadlessFileSystem::writeAll(const std::string& path, const std::string& bytes)
+{
+    if (writeFails(path))
+        return Error{"Could not write " + path + ": injected write failure"};
+    Result<void> result = m_local.writeAll(path, bytes);
+    if (result)
+        m_written.push_back(path);
+    return result;
+}
+
+void HeadlessFileSystem::clearFailures()
+{
+    m_failedReads.clear();
+    m_failedWritePrefixes.clear();
+}
+
+} // namespace vexa

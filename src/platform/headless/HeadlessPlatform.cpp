@@ -1,0 +1,121 @@
+#include "HeadlessPlatform.h"
+
+#include "Log.h"
+#include "SqlitePrefs.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+namespace vexa {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string makeTemporaryFolder()
+{
+    std::error_code error;
+    fs::path base = fs::temp_directory_path(error);
+    if (error)
+        base = "/tmp";
+    std::string pattern = (base / "vexa-headless-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+        VEXA_ERROR("could not create a temporary data folder under " + base.string());
+        return {};
+    }
+    return pattern;
+}
+
+// Stands in when the database cannot be opened: nothing is found and every
+// write reports the reason, as the real store would on a broken disk.
+class UnavailablePrefs final : public Prefs {
+public:
+    explicit UnavailablePrefs(std::string reason) : m_reason(std::move(reason)) {}
+    bool hasKey(const std::string&) override { return false; }
+    std::optional<std::string> getString(const std::string&) override { return std::nullopt; }
+    Result<void> setString(const std::string&, const std::string&) override { return Error{m_reason}; }
+    Result<void> deleteKey(const std::string&) override { return Error{m_reason}; }
+
+private:
+    std::string m_reason;
+};
+
+} // namespace
+
+HeadlessPlatform::HeadlessPlatform(HeadlessOptions options)
+    : m_options(std::move(options)),
+      m_screen(m_options.width, m_options.height, m_options.dpi),
+      m_system(m_options.language, m_options.deviceModel),
+      m_urlLoader(m_files, m_options.urlLoadFrames),
+      m_package(m_options.packageDir, m_options.streamingAssetsUrl),
+      m_lastWebView(std::make_shared<HeadlessWebView*>(nullptr))
+{
+    if (m_options.dataDir.empty()) {
+        m_dataDir = makeTemporaryFolder();
+        m_ownsDataDir = !m_dataDir.empty();
+    } else {
+        m_dataDir = m_options.dataDir;
+        std::error_code error;
+        fs::create_directories(m_dataDir, error);
+    }
+    if (!m_options.streamingAssetsUrl.empty())
+        m_urlLoader.mapRoot(m_options.streamingAssetsUrl, m_options.packageDir);
+    m_input.onSample = [this] { onFrame(); };
+}
+
+HeadlessPlatform::~HeadlessPlatform()
+{
+    m_prefs.reset();
+    if (m_ownsDataDir) {
+        std::error_code error;
+        fs::remove_all(m_dataDir, error);
+    }
+}
+
+void HeadlessPlatform::onFrame()
+{
+    m_urlLoader.advanceFrame();
+    m_ads.advanceFrame();
+}
+
+Prefs& HeadlessPlatform::prefs()
+{
+    if (!m_prefs) {
+        auto opened = SqlitePrefs::open((fs::path(m_dataDir) / "prefs.sqlite").string());
+        if (opened)
+            m_prefs = std::move(*opened);
+        else
+            m_prefs = std::make_unique<UnavailablePrefs>("preferences store unavailable: " + opened.error());
+    }
+    return *m_prefs;
+}
+
+std::unique_ptr<WebView> HeadlessPlatform::createWebView()
+{
+    auto view = std::make_unique<HeadlessWebView>();
+    view->m_tracker = m_lastWebView;
+    *m_lastWebView = view.get();
+    ++m_webViewCount;
+    return view;
+}
+
+HeadlessWebView* HeadlessPlatform::lastWebView() const
+{
+    return *m_lastWebView;
+}
+
+bool HeadlessPlatform::openUrl(const std::string& url)
+{
+    m_openedUrls.push_back(url);
+    return m_openUrlResult;
+}
+
+bool HeadlessPlatform::launchApplication(const std::string& bundleId)
+{
+    m_launched.push_back(bundleId);
+    return std::find(m_installed.begin(), m_installed.end(), bundleId) != m_installed.end();
+}
+
+} // namespace vexa

@@ -1,0 +1,118 @@
+#include "HeadlessWebView.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace vexa {
+
+HeadlessWebView::~HeadlessWebView()
+{
+    if (m_tracker && *m_tracker == this)
+        *m_tracker = nullptr;
+}
+
+void HeadlessWebView::init(WebViewCallbacks callbacks, bool transparentBackground, const std::string& userAgent,
+                           bool useCurrentEngine)
+{
+    m_callbacks = std::move(callbacks);
+    m_initialized = true;
+    m_transparent = transparentBackground;
+    m_userAgent = userAgent;
+    m_calls.push_back("init");
+}
+
+void HeadlessWebView::setMargins(int left, int top, int right, int bottom)
+{
+    m_margins = {left, top, right, bottom};
+    m_calls.push_back("setMargins(" + std::to_string(left) + "," + std::to_string(top) + "," + std::to_string(right) +
+                      "," + std::to_string(bottom) + ")");
+}
+
+void HeadlessWebView::setVisible(bool visible)
+{
+    m_visible = visible;
+    m_calls.push_back(visible ? "setVisible(true)" : "setVisible(false)");
+}
+
+void HeadlessWebView::loadUrl(const std::string& url)
+{
+    m_loadedUrls.push_back(url);
+    m_calls.push_back("loadUrl(" + url + ")");
+}
+
+void HeadlessWebView::evaluateJs(const std::string& statement)
+{
+    m_evaluated.push_back(statement);
+    m_calls.push_back("evaluateJs(" + statement + ")");
+}
+
+void HeadlessWebView::clearRecords()
+{
+    m_evaluated.clear();
+    m_loadedUrls.clear();
+    m_calls.clear();
+}
+
+void HeadlessWebView::postMessage(const std::string& text)
+{
+    postMessage(text, m_loadedUrls.empty() ? std::string() : originOf(m_loadedUrls.back()));
+}
+
+void HeadlessWebView::postMessage(const std::string& text, const std::string& origin)
+{
+    if (m_initialized && m_callbacks.onMessage)
+        m_callbacks.onMessage(text, origin);
+}
+
+void HeadlessWebView::completeLoad()
+{
+    if (m_initialized && m_callbacks.onLoaded && !m_loadedUrls.empty())
+        m_callbacks.onLoaded(m_loadedUrls.back());
+}
+
+void HeadlessWebView::raiseStarted()
+{
+    if (m_initialized && m_callbacks.onStarted && !m_loadedUrls.empty())
+        m_callbacks.onStarted(m_loadedUrls.back());
+}
+
+void HeadlessWebView::raiseError(const std::string& error)
+{
+    if (m_initialized && m_callbacks.onError)
+        m_callbacks.onError(error);
+}
+
+void HeadlessWebView::raiseHttpError(int status)
+{
+    if (m_initialized && m_callbacks.onHttpError)
+        m_callbacks.onHttpError(status, m_loadedUrls.empty() ? std::string() : m_loadedUrls.back());
+}
+
+std::string HeadlessWebView::originOf(const std::string& url)
+{
+    const std::size_t schemeEnd = url.find("://");
+    if (schemeEnd == std::string::npos)
+        return {};
+    std::string scheme = url.substr(0, schemeEnd);
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::string rest = url.substr(schemeEnd + 3);
+    rest = rest.substr(0, rest.find_first_of("?#"));
+
+    if (scheme == "file") {
+        // The page's folder: everything up to the last slash, "/" for the root.
+        const std::size_t slash = rest.rfind('/');
+        std::string folder = slash == std::string::npos ? std::string() : rest.substr(0, slash);
+        return "file://" + (folder.empty() ? std::string("/") : folder);
+    }
+
+    std::string host = rest.substr(0, rest.find('/'));
+    std::transform(host.begin(), host.end(), host.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    // Web engines leave the scheme's default port out of an origin.
+    if ((scheme == "http" && host.ends_with(":80")) || (scheme == "https" && host.ends_with(":443")))
+        host.resize(host.rfind(':'));
+    return scheme + "://" + host;
+}
+
+} // namespace vexa
