@@ -74,24 +74,26 @@ void Node::setParent(Node* newParent)
 
 Node* Node::findChild(std::string_view path) const
 {
-    if (path.empty())
-        return nullptr;
+    // Every segment must name a child, so "a//b" and "a/" find nothing.
     const Node* current = this;
-    while (!path.empty()) {
-        std::size_t slash = path.find('/');
-        std::string_view segment = path.substr(0, slash);
-        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    std::size_t start = 0;
+    while (true) {
+        std::size_t slash = path.find('/', start);
+        std::string_view segment = path.substr(start, slash == std::string_view::npos ? slash : slash - start);
         const Node* next = nullptr;
-        for (auto& child : current->m_children)
-            if (!child->m_destroyPending && child->m_name == segment) {
-                next = child.get();
-                break;
-            }
+        if (!segment.empty())
+            for (auto& child : current->m_children)
+                if (!child->m_destroyPending && child->m_name == segment) {
+                    next = child.get();
+                    break;
+                }
         if (!next)
             return nullptr;
         current = next;
+        if (slash == std::string_view::npos)
+            return const_cast<Node*>(current);
+        start = slash + 1;
     }
-    return const_cast<Node*>(current);
 }
 
 Vec3 Node::worldPosition() const
