@@ -78,6 +78,11 @@ std::string CWebView::startUrlOf(std::string_view indexPath)
     return url;
 }
 
+bool CWebView::isInstallPath(const std::string& root, const std::string& relative)
+{
+    return isPlainRelativePath(relative) && staysInside(root, joinPath(root, relative));
+}
+
 void CWebView::onStart()
 {
     engine().routines().start(node(), _startRoutine());
@@ -155,8 +160,7 @@ Routine CWebView::_startRoutine()
 
         const std::string source = joinPath(packageRoot, relative);
         const std::string destination = joinPath(dataRoot, relative);
-        if (!isPlainRelativePath(relative) || !staysInside(dataRoot, destination) ||
-            (!isUrl(source) && !staysInside(packageRoot, source))) {
+        if (!isInstallPath(dataRoot, relative) || (!isUrl(source) && !isInstallPath(packageRoot, relative))) {
             log.line("INSTALL REFUSED: " + relative);
             continue;
         }
@@ -192,7 +196,7 @@ Routine CWebView::_startRoutine()
     // 6. index.html last, always through a load, so the page never starts half installed.
     const std::string indexSource = joinPath(packageRoot, "index.html");
     const std::string indexDestination = joinPath(dataRoot, "index.html");
-    if (!staysInside(dataRoot, indexDestination)) {
+    if (!isInstallPath(dataRoot, "index.html") || (!isUrl(indexSource) && !isInstallPath(packageRoot, "index.html"))) {
         log.line("INSTALL REFUSED: index.html");
         co_return;
     }

@@ -26,6 +26,9 @@ public:
 
     // "file://" + path with every space written as %20, nothing else encoded.
     static std::string startUrlOf(std::string_view indexPath);
+    // Whether a listed relative path may be installed under root: not absolute,
+    // no "..", and, with links resolved, still below root.
+    static bool isInstallPath(const std::string& root, const std::string& relative);
 
 protected:
     void onStart() override;
