@@ -40,9 +40,10 @@ struct FlagScope {
 Engine::Engine(Platform& platform, std::string assetsRoot)
     : m_platform(platform), m_resources(std::move(assetsRoot)), m_tweens(*this), m_routines(*this)
 {
-    if (s_current)
-        VEXA_ERROR("a second engine replaces the live one");
     m_resources.setLog(&m_log);
+    // The newest engine is the current one; a test that replaces its engine
+    // builds the new one before the old one goes, and the old one's destructor
+    // then leaves the new one in place.
     s_current = this;
 }
 

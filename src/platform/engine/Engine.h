@@ -10,7 +10,7 @@
 //      pointer-exit on the one it left;
 //   6. routines;
 //   7. tweens, on scaled time;
-//   8. deferred destroys (ids looked up again);
+//   8. deferred destroys (ids looked up again); then a scene load requested during the frame;
 //   9. GUI pass and draw.
 //
 // Scene files ("scenes/main") and templates ("prefab/X") are JSON node trees:
