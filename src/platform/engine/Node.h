@@ -38,6 +38,7 @@ public:
     const std::vector<std::unique_ptr<Node>>& children() const { return m_children; }
     Node* createChild(std::string name);
     // Moves this node (and its subtree) under newParent; null makes it a root of the scene.
+    // The local transform is kept. Moving a node under its own subtree is refused (logged).
     void setParent(Node* newParent);
 
     // Direct child by name, or a path of names through children ("general_panel/text_title/Text").
