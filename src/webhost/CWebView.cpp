@@ -167,8 +167,11 @@ Routine CWebView::_startRoutine()
 
         std::string bytes;
         if (isUrl(source)) {
-            std::shared_ptr<UrlLoad> load = platform.urlLoader().load(source);
-            co_await WaitForLoad{load};
+            // Named, not a temporary: GCC 12 destroys a temporary awaited operand
+            // twice, which releases the load while it is still read.
+            const WaitForLoad wait{platform.urlLoader().load(source)};
+            co_await wait;
+            const std::shared_ptr<UrlLoad>& load = wait.load;
             // A failed load has no page file in it: nothing is written.
             if (!load->error().empty()) {
                 log.line("INSTALL FAILED: " + source + ": " + load->error());
@@ -200,8 +203,9 @@ Routine CWebView::_startRoutine()
         log.line("INSTALL REFUSED: index.html");
         co_return;
     }
-    std::shared_ptr<UrlLoad> indexLoad = platform.urlLoader().load(indexSource);
-    co_await WaitForLoad{indexLoad};
+    const WaitForLoad indexWait{platform.urlLoader().load(indexSource)};
+    co_await indexWait;
+    const std::shared_ptr<UrlLoad>& indexLoad = indexWait.load;
     if (!indexLoad->error().empty()) {
         log.line("INSTALL FAILED: " + indexSource + ": " + indexLoad->error());
         co_return;
@@ -235,7 +239,8 @@ Routine CWebView::ShowProgress(std::shared_ptr<UrlLoad> load)
         char percent[32];
         std::snprintf(percent, sizeof percent, "%.1f%%", static_cast<double>(load->progress()) * 100.0);
         engine->log().line(std::string("Downloaded ") + percent);
-        co_await WaitForSeconds{0.1f};
+        const WaitForSeconds pause{0.1f};
+        co_await pause;
     }
 }
 

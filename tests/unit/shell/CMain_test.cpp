@@ -1,0 +1,233 @@
+#include "CLang.h"
+#include "CLoginManager.h"
+#include "CMain.h"
+#include "ShellTestSupport.h"
+#include "settings.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace vexa {
+namespace {
+
+using test::BootedShell;
+
+// Records the calls that reach the later managers' slots, in order.
+struct HookRecorder {
+    std::vector<std::string> calls;
+    HookRecorder()
+    {
+        ShellHooks::sizeHandler = [this] { calls.push_back("sizeHandler"); };
+        ShellHooks::restartBanner = [this] { calls.push_back("restartBanner"); };
+        ShellHooks::restartInterstitial = [this] { calls.push_back("restartInterstitial"); };
+        ShellHooks::muteAllSounds = [this](bool mute) { calls.push_back(mute ? "mute" : "unmute"); };
+    }
+    ~HookRecorder() { ShellHooks::clearAll(); }
+};
+
+int countLines(const std::vector<std::string>& lines, const std::string& line)
+{
+    return static_cast<int>(std::count(lines.begin(), lines.end(), line));
+}
+
+HeadlessOptions screenOf(int width, int height)
+{
+    HeadlessOptions options;
+    options.width = width;
+    options.height = height;
+    return options;
+}
+
+TEST(CMainStartUp, RegistersMeasuresKeepsItselfAndSetsTheFrameRate)
+{
+    HookRecorder hooks;
+    BootedShell shell;
+    shell.engine().clock().setTargetFrameRate(30);
+    shell.boot();
+    ASSERT_NE(CMain::s_oMain, nullptr);
+    EXPECT_EQ(CMain::s_oMain->getState(), settings::STATE_MENU);
+    EXPECT_TRUE(CMain::s_oMain->node().keepAlive());
+    EXPECT_EQ(shell.engine().clock().targetFrameRate(), 60);
+    // Once at creation, once when the scene has loaded.
+    EXPECT_EQ(hooks.calls, (std::vector<std::string>{"sizeHandler", "sizeHandler"}));
+}
+
+struct LanguageCase {
+    const char* system;
+    const char* lang;
+    const char* warning;
+};
+
+class CMainLanguage : public ::testing::TestWithParam<LanguageCase> {};
+
+TEST_P(CMainLanguage, DetectsTheLanguageFromTheSystemName)
+{
+    HeadlessOptions options;
+    options.language = GetParam().system;
+    BootedShell shell(test::singlePagePackage(), options);
+    shell.boot();
+    EXPECT_EQ(CMain::s_szLang, GetParam().lang);
+    EXPECT_EQ(CLang::TEXT_WARNING, GetParam().warning);
+}
+
+INSTANTIATE_TEST_SUITE_P(SystemNames, CMainLanguage,
+                         ::testing::Values(LanguageCase{"English", "english", "WARNING"},
+                                           LanguageCase{"Italian", "italian", "ATTENZIONE"},
+                                           LanguageCase{"French", "french", "ATTENTION"},
+                                           LanguageCase{"Spanish", "spanish", "ADVERTENCIA"},
+                                           LanguageCase{"Portuguese", "portuguese", "CUIDADO"},
+                                           LanguageCase{"GERMAN", "german", "ACHTUNG"},
+                                           LanguageCase{"Chinese", "english", "WARNING"},
+                                           LanguageCase{"", "english", "WARNING"}));
+
+struct TurnCase {
+    const char* name;
+    int width, height;                         // at start
+    std::vector<std::pair<int, int>> turns;    // screen sizes, one per frame after the first
+    int changes;                               // "ORIENTATION CHANGED" lines in all
+    bool portraitAtEnd;
+};
+
+class OrientationWatch : public ::testing::TestWithParam<TurnCase> {};
+
+TEST_P(OrientationWatch, OneFullChangePassPerTurn)
+{
+    const TurnCase& c = GetParam();
+    HookRecorder hooks;
+    BootedShell shell(test::singlePagePackage(), screenOf(c.width, c.height));
+    shell.boot();
+    hooks.calls.clear();
+    shell.harness->frame();
+    for (auto [w, h] : c.turns) {
+        shell.platform().setScreenSize(w, h);
+        shell.harness->frame();
+    }
+    EXPECT_EQ(countLines(shell.log(), "ORIENTATION CHANGED"), c.changes);
+    EXPECT_EQ(CMain::s_bOrientationPortrait, c.portraitAtEnd);
+    std::vector<std::string> expected;
+    for (int i = 0; i < c.changes; ++i)
+        expected.insert(expected.end(), {"sizeHandler", "restartBanner", "restartInterstitial"});
+    EXPECT_EQ(hooks.calls, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, OrientationWatch,
+    ::testing::Values(TurnCase{"PortraitStart", 1080, 1920, {}, 0, true},
+                      // The flag starts as portrait, so the first frame turns it.
+                      TurnCase{"LandscapeStart", 1920, 1080, {}, 1, false},
+                      TurnCase{"SquareIsPortrait", 1000, 1000, {}, 0, true},
+                      TurnCase{"SquareAfterLandscape", 1920, 1080, {{1000, 1000}}, 2, true},
+                      TurnCase{"TurnAndBack", 1080, 1920, {{1920, 1080}, {1920, 1080}, {1080, 1920}}, 2, true},
+                      TurnCase{"ResizeWithoutTurning", 1080, 1920, {{720, 1280}, {1000, 1001}}, 0, true}),
+    [](const auto& info) { return info.param.name; });
+
+class OrientationWatchPanel : public ::testing::TestWithParam<bool> {};
+
+TEST_P(OrientationWatchPanel, ATurnClosesAnOpenSettingsPanelAndShowsTheWebView)
+{
+    const bool panelOpen = GetParam();
+    BootedShell shell;
+    shell.bootAndInstall();
+    ASSERT_FALSE(shell.webView()->visible());
+    if (panelOpen)
+        shell.engine().createNode("MenuConfigPanel");
+    shell.harness->frame();
+    shell.platform().setScreenSize(1920, 1080);
+    shell.harness->frame();
+    EXPECT_EQ(shell.engine().find("MenuConfigPanel"), nullptr);
+    EXPECT_EQ(shell.webView()->visible(), panelOpen) << "without a panel the visibility is left alone";
+}
+
+INSTANTIATE_TEST_SUITE_P(WithAndWithout, OrientationWatchPanel, ::testing::Bool());
+
+TEST(CMainSecondController, IsDestroyedAndTheFirstStaysInCharge)
+{
+    HookRecorder hooks;
+    HeadlessOptions options;
+    options.language = "German";
+    BootedShell shell(test::singlePagePackage(), options);
+    shell.boot();
+    CMain* first = CMain::s_oMain;
+    hooks.calls.clear();
+    CMain::s_szLang = "changed";
+
+    Node* second = shell.engine().createNode("CMain2");
+    second->addComponent<CMain>();
+    shell.harness->frame();
+
+    EXPECT_EQ(CMain::s_oMain, first);
+    EXPECT_EQ(shell.engine().find("CMain2"), nullptr);
+    // The shared steps ran again: measured, language detected anew.
+    EXPECT_EQ(hooks.calls.front(), "sizeHandler");
+    EXPECT_EQ(CMain::s_szLang, "german");
+}
+
+TEST(CMainLogin, AttemptedOnlyWhenALoginManagerIsRegisteredAndAFailureChangesNothing)
+{
+    BootedShell shell;
+    shell.boot();
+    EXPECT_EQ(shell.platform().games().authenticateCount(), 0)
+        << "the login manager of the same scene starts after the controller's creation";
+    shell.harness->frame();
+    ASSERT_NE(CLoginManager::s_oLoginManager, nullptr);
+
+    shell.platform().games().setAuthenticateResult(false);
+    const std::string lang = CMain::s_szLang;
+    Node* late = shell.engine().createNode("LateController");
+    late->addComponent<CMain>();
+    shell.harness->frame();
+    EXPECT_EQ(shell.platform().games().authenticateCount(), 1);
+    EXPECT_FALSE(shell.platform().games().authenticated());
+    EXPECT_EQ(CMain::s_szLang, lang);
+    EXPECT_EQ(CMain::s_oMain->getState(), settings::STATE_MENU);
+}
+
+struct PauseCase {
+    bool audioActive;
+    std::vector<std::string> mutes;
+};
+
+class CMainPause : public ::testing::TestWithParam<PauseCase> {};
+
+TEST_P(CMainPause, StopFreezesAndMutesStartRestoresFromTheSoundSetting)
+{
+    HookRecorder hooks;
+    BootedShell shell;
+    shell.boot();
+    hooks.calls.clear();
+    CMain::s_bAudioActive = GetParam().audioActive;
+    CMain::s_oMain->stopUpdate();
+    EXPECT_EQ(shell.engine().clock().timeScale(), 0);
+    CMain::s_oMain->startUpdate();
+    EXPECT_EQ(shell.engine().clock().timeScale(), 1);
+    EXPECT_EQ(hooks.calls, GetParam().mutes);
+}
+
+INSTANTIATE_TEST_SUITE_P(SoundOnAndOff, CMainPause,
+                         ::testing::Values(PauseCase{true, {"mute", "unmute"}}, PauseCase{false, {"mute", "mute"}}));
+
+TEST(CMainScene, AReloadedSceneKeepsTheControllerAndMeasuresAgain)
+{
+    HookRecorder hooks;
+    BootedShell shell;
+    shell.boot();
+    CMain* first = CMain::s_oMain;
+    shell.harness->frame();
+    hooks.calls.clear();
+    ASSERT_TRUE(shell.engine().loadScene("scenes/main").ok());
+    shell.harness->frame();
+    EXPECT_EQ(CMain::s_oMain, first);
+    int controllers = 0;
+    for (const auto& root : shell.engine().roots())
+        if (root->getComponent<CMain>() && !root->isDestroyPending())
+            ++controllers;
+    EXPECT_EQ(controllers, 1);
+    EXPECT_GE(std::count(hooks.calls.begin(), hooks.calls.end(), "sizeHandler"), 2)
+        << "the new scene's controller measures at creation, the kept one when the scene has loaded";
+}
+
+} // namespace
+} // namespace vexa
