@@ -9,7 +9,8 @@
 //   engine.routines().start(node, install(...));
 //
 // start() runs the routine at once up to its first suspension. A routine whose
-// owner node is destroyed is destroyed with it, at its suspension point.
+// owner node is destroyed (or pending destroy) is destroyed with it, at its
+// suspension point. No wait is over in the frame it began.
 #include "Node.h"
 #include "UrlLoader.h"
 
@@ -17,14 +18,19 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace vexa {
 
+// The waits have constructors on purpose: GCC 12 destroys an aggregate
+// temporary in a co_await expression twice, which frees the awaited load.
 struct WaitForLoad {
+    explicit WaitForLoad(std::shared_ptr<UrlLoad> awaited) : load(std::move(awaited)) {}
     std::shared_ptr<UrlLoad> load;
 };
 struct WaitForSeconds {
+    explicit WaitForSeconds(float s) : seconds(s) {}
     float seconds = 0;
 };
 struct WaitForNextFrame {};

@@ -183,8 +183,9 @@ void Tweens::advance(float scaledSeconds)
         // Callbacks may append to m_tweens: re-index after each one, keep no reference.
         if (m_tweens[i].finished)
             continue;
+        // A node pending destroy gets no further calls, its tweens' callbacks included.
         Node* node = m_tweens[i].node.resolve(m_engine);
-        if (!node) {
+        if (!node || node->isDestroyPending()) {
             finish(m_tweens[i]);
             continue;
         }

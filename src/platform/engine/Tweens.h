@@ -65,7 +65,8 @@ public:
     std::size_t activeCount() const { return m_tweens.size() - m_finishedInAdvance; }
 
     // Called by the frame loop with the scaled frame time. A tween whose node is
-    // gone is dropped without calling back.
+    // gone (or pending destroy) is dropped without calling back. Tweens started
+    // by a callback advance from the next call on.
     void advance(float scaledSeconds);
 
 private:
