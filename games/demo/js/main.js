@@ -390,6 +390,12 @@
         }
     }
 
+    function drawMenu() {
+        R.drawLogo(ctx, app.time);
+        R.drawTitle(ctx, t('title'), 240);
+        R.drawLines(ctx, [t('subtitle')], 275, 15, '#cfd3ff');
+    }
+
     function draw() {
         R.begin(ctx, app.time);
         var run = app.run;
@@ -400,24 +406,23 @@
             R.drawLoading(ctx, app.progress, t('loading', Math.round(app.progress * 100)));
             break;
         case 'menu':
+            drawMenu();
+            R.drawLines(ctx, [t('best', app.save.best), t('reached', app.save.level)], 480, 16);
+            if (B.state.muted)
+                R.drawLines(ctx, [t('muted')], 540, 14, '#aaaaaa');
+            break;
         case 'options':
+            R.drawTitle(ctx, t('optionsTitle'), 220, 28);
+            break;
         case 'help':
-            R.drawLogo(ctx, app.time);
-            R.drawTitle(ctx, t('title'), 240);
-            R.drawLines(ctx, [t('subtitle')], 275, 15, '#cfd3ff');
-            if (app.state === 'menu') {
-                R.drawLines(ctx, [t('best', app.save.best), t('reached', app.save.level)], 480, 16);
-                if (B.state.muted)
-                    R.drawLines(ctx, [t('muted')], 540, 14, '#aaaaaa');
-            } else {
-                R.drawShade(ctx);
-                if (app.state === 'help') {
-                    R.drawTitle(ctx, t('helpTitle'), 180, 28);
-                    R.drawLines(ctx, [t('help1'), t('help2'), t('help3'), t('help4'), t('help5')], 230, 15);
-                } else {
-                    R.drawTitle(ctx, t('optionsTitle'), 220, 28);
-                }
+            // Help opens from the menu or over a paused level.
+            if (app.helpReturn === 'paused' && run) {
+                R.drawRun(ctx, run);
+                R.drawHud(ctx, run, t);
+                R.drawShade(ctx, 0.9);
             }
+            R.drawTitle(ctx, t('helpTitle'), 180, 28);
+            R.drawLines(ctx, [t('help1'), t('help2'), t('help3'), t('help4'), t('help5')], 230, 15);
             break;
         default:
             R.drawRun(ctx, run);

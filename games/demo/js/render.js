@@ -134,8 +134,13 @@
         }
     }
 
-    function text(ctx, value, x, y, size, color, align, weight) {
-        ctx.font = (weight || 'bold') + ' ' + size + 'px ' + FONT;
+    // Long translations shrink to fit rather than run off the field.
+    function text(ctx, value, x, y, size, color, align, weight, maxWidth) {
+        var limit = maxWidth || G.W - 24;
+        do {
+            ctx.font = (weight || 'bold') + ' ' + size + 'px ' + FONT;
+            size -= 1;
+        } while (size > 9 && ctx.measureText(value).width > limit);
         ctx.textAlign = align || 'center';
         ctx.textBaseline = 'middle';
         ctx.fillStyle = color || '#ffffff';
@@ -172,8 +177,8 @@
         text(ctx, t('goal', run.caught + '/' + run.goal), G.W - 14, 128, 13, '#dddddd', 'right', 'normal');
     }
 
-    function drawShade(ctx) {
-        ctx.fillStyle = 'rgba(5,8,25,0.72)';
+    function drawShade(ctx, opacity) {
+        ctx.fillStyle = 'rgba(5,8,25,' + (opacity || 0.72) + ')';
         ctx.fillRect(-view.x / view.scale, -view.y / view.scale, view.width / view.scale, view.height / view.scale);
     }
 
@@ -195,7 +200,8 @@
             if (b.id === pressedId)
                 ctx.fillStyle = b.primary ? '#e07b00' : 'rgba(255,255,255,0.3)';
             ctx.fill();
-            text(ctx, b.label, b.x + b.w / 2, b.y + b.h / 2, b.small ? 15 : 19, b.primary ? '#1a1030' : '#ffffff');
+            text(ctx, b.label, b.x + b.w / 2, b.y + b.h / 2, b.small ? 15 : 19, b.primary ? '#1a1030' : '#ffffff',
+                 'center', 'bold', b.w - 20);
         }
     }
 
