@@ -1,0 +1,274 @@
+// The web host's install routine: page files copied from the package into the
+// persistent data folder while the loading screen counts, index.html last.
+#include "CWebView.h"
+#include "ShellTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace vexa {
+namespace {
+
+using test::BootedShell;
+using test::PackageFiles;
+using test::TempFolder;
+
+namespace fs = std::filesystem;
+
+HeadlessOptions urlPackage()
+{
+    HeadlessOptions options;
+    options.streamingAssetsUrl = "headless://pkg";
+    return options;
+}
+
+bool contains(const std::vector<std::string>& lines, const std::string& line)
+{
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+bool containsPrefix(const std::vector<std::string>& lines, const std::string& prefix)
+{
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.starts_with(prefix); });
+}
+
+TEST(InstallRoutine, CreatesTheWebViewHiddenWithZeroMargins)
+{
+    BootedShell shell;
+    shell.bootAndInstall();
+    HeadlessWebView* view = shell.webView();
+    ASSERT_EQ(CWebView::s_oWebView, view);
+    const std::vector<std::string> first(view->calls().begin(), view->calls().begin() + 3);
+    EXPECT_EQ(first, (std::vector<std::string>{"init", "setMargins(0,0,0,0)", "setVisible(false)"}));
+    EXPECT_TRUE(view->transparentBackground());
+    EXPECT_EQ(view->userAgent(), "");
+    EXPECT_FALSE(view->visible());
+    EXPECT_TRUE(contains(shell.log(), "FIND ALL FILE"));
+    EXPECT_TRUE(contains(shell.log(), "TOTALELEMENTSTOLOAD:1"));
+}
+
+TEST(InstallRoutine, FourEntryListingShowsZeroThirtyThreeSixtySixThenHundred)
+{
+    // Listed as "/", "a.js", "b.css", "index.html": three files after the root.
+    BootedShell shell({{"a.js", "A"}, {"b.css", "B"}, {"index.html", "<html></html>"}}, urlPackage());
+    shell.boot();
+    const auto& written = shell.platform().headlessFiles().writtenPaths();
+    // What the loading screen shows each frame, with the number of files written by then.
+    std::vector<std::pair<std::string, std::size_t>> shown;
+    ASSERT_TRUE(shell.runUntil([&] {
+        const std::string text = shell.progressText()->text();
+        if (!text.empty() && (shown.empty() || shown.back().first != text))
+            shown.emplace_back(text, written.size());
+        return shell.webView() && !shell.webView()->loadedUrls().empty();
+    }));
+    EXPECT_TRUE(contains(shell.log(), "TOTALELEMENTSTOLOAD:3"));
+    // Each percentage is shown before its file is copied; 100% once index.html is in.
+    const std::vector<std::pair<std::string, std::size_t>> expected = {
+        {"0%", 0}, {"33%", 1}, {"66%", 2}, {"100%", 4}};
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(shell.engine().find("Preloader")->findChild("Loading/progress_mask")->localScale().x, 1);
+}
+
+class EveryFileArrives : public ::testing::TestWithParam<bool> {};
+
+TEST_P(EveryFileArrives, WithSubfoldersAndWhateverTheNames)
+{
+    const PackageFiles files = {{"index.html", "<html>main</html>"},
+                                {"js/lib/a.js", "var a = 1;"},
+                                {"js/Main.js", "main()"},
+                                {"img/Logo.PNG", std::string("\x89PNG\0\r\n", 7)},
+                                {"LICENSE", "no dot in the name"},
+                                {"css/deep/er/still/s.css", "body{}"},
+                                {"Zeta.txt", "last by name"}};
+    BootedShell shell(files, GetParam() ? urlPackage() : HeadlessOptions{});
+    shell.bootAndInstall();
+    for (const auto& [relative, bytes] : files)
+        EXPECT_EQ(test::readFile(shell.dataPath() + "/" + relative), bytes) << relative;
+    EXPECT_TRUE(contains(shell.log(), "TOTALELEMENTSTOLOAD:" + std::to_string(files.size())));
+}
+
+INSTANTIATE_TEST_SUITE_P(FolderAndUrlPackages, EveryFileArrives, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "ThroughUrlLoads" : "ThroughFileReads"; });
+
+TEST(InstallRoutine, IndexHtmlIsWrittenLastAndTwiceWhenListed)
+{
+    BootedShell shell({{"index.html", "<html></html>"}, {"z.js", "z"}});
+    shell.bootAndInstall();
+    const auto& written = shell.platform().headlessFiles().writtenPaths();
+    const std::string index = shell.dataPath() + "/index.html";
+    ASSERT_FALSE(written.empty());
+    EXPECT_EQ(written.back(), index);
+    EXPECT_EQ(std::count(written.begin(), written.end(), index), 2);
+    EXPECT_EQ(shell.webView()->loadedUrls(), (std::vector<std::string>{"file://" + index}));
+}
+
+TEST(InstallRoutine, SingleFilePackageCountsOneAndEndsFull)
+{
+    BootedShell shell;
+    shell.boot();
+    std::vector<std::string> shown;
+    ASSERT_TRUE(shell.runUntil([&] {
+        const std::string text = shell.progressText()->text();
+        if (!text.empty() && (shown.empty() || shown.back() != text))
+            shown.push_back(text);
+        return shell.webView() && !shell.webView()->loadedUrls().empty();
+    }));
+    EXPECT_EQ(shown, (std::vector<std::string>{"0%", "100%"}));
+    EXPECT_TRUE(contains(shell.log(), "TOTALELEMENTSTOLOAD:1"));
+}
+
+TEST(InstallRoutine, StartUrlOfADataPathWithSpacesEncodesOnlyTheSpaces)
+{
+    TempFolder parent;
+    const std::string dataDir = parent.path() + "/my data (1)+é,x";
+    fs::create_directories(dataDir);
+    HeadlessOptions options;
+    options.dataDir = dataDir;
+    BootedShell shell(test::singlePagePackage(), options);
+    shell.bootAndInstall();
+    EXPECT_EQ(shell.webView()->loadedUrls(),
+              (std::vector<std::string>{"file://" + parent.path() + "/my%20data%20(1)+é,x/index.html"}));
+    EXPECT_EQ(test::readFile(dataDir + "/index.html"), test::singlePagePackage().at("index.html"));
+}
+
+struct StartUrlCase {
+    const char* path;
+    const char* url;
+};
+
+class StartUrl : public ::testing::TestWithParam<StartUrlCase> {};
+
+TEST_P(StartUrl, IsTheFileUrlWithSpacesAsPercentTwenty)
+{
+    EXPECT_EQ(CWebView::startUrlOf(GetParam().path), GetParam().url);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, StartUrl,
+                         ::testing::Values(StartUrlCase{"/data/index.html", "file:///data/index.html"},
+                                           StartUrlCase{"/a b/c  d/index.html", "file:///a%20b/c%20%20d/index.html"},
+                                           StartUrlCase{"/%20/ü#?&/index.html", "file:///%20/ü#?&/index.html"}));
+
+TEST(InstallRoutine, EveryLaunchCopiesAgainAndLeavesOtherFilesAlone)
+{
+    TempFolder data;
+    data.write("a.js", "old");
+    data.write("stale.js", "from an older package");
+    HeadlessOptions options;
+    options.dataDir = data.path();
+    BootedShell shell({{"a.js", "new"}, {"index.html", "<html></html>"}}, options);
+    shell.bootAndInstall();
+    EXPECT_EQ(test::readFile(data / "a.js"), "new");
+    EXPECT_EQ(test::readFile(data / "stale.js"), "from an older package");
+}
+
+TEST(InstallRoutine, AnEmptyPackageHasNoPageToLoad)
+{
+    BootedShell shell(PackageFiles{});
+    shell.boot();
+    shell.runUntil([] { return false; }, 10);
+    ASSERT_NE(shell.webView(), nullptr);
+    EXPECT_TRUE(shell.webView()->loadedUrls().empty());
+    EXPECT_TRUE(contains(shell.log(), "TOTALELEMENTSTOLOAD:0"));
+    EXPECT_TRUE(containsPrefix(shell.log(), "INSTALL FAILED: "));
+}
+
+enum class Failure { UnreadableFile, FailedUrlLoad, FailedWrite, FailedIndexLoad };
+
+struct FailureCase {
+    const char* name;
+    Failure failure;
+    bool throughUrls;
+    std::vector<std::string> installed; // files that arrive before the routine ends
+};
+
+class InstallFailure : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(InstallFailure, EndsTheRoutineWithoutLoadingThePage)
+{
+    const FailureCase& c = GetParam();
+    const PackageFiles files = {{"a.js", "A"}, {"b/b.js", "B"}, {"c.js", "C"}, {"index.html", "<html></html>"}};
+    BootedShell shell(files, c.throughUrls ? urlPackage() : HeadlessOptions{});
+    HeadlessPlatform& platform = shell.platform();
+    switch (c.failure) {
+    case Failure::UnreadableFile:
+        platform.failReadsOf(shell.packageFolder() + "/b/b.js");
+        break;
+    case Failure::FailedUrlLoad:
+        platform.headlessUrlLoader().failUrl("headless://pkg/b/b.js", "404");
+        break;
+    case Failure::FailedWrite:
+        platform.failWritesUnder(shell.dataPath() + "/b");
+        break;
+    case Failure::FailedIndexLoad:
+        platform.headlessUrlLoader().failUrl(shell.packageFolder() + "/index.html", "gone");
+        break;
+    }
+    shell.boot();
+    shell.runUntil([] { return false; }, 20);
+
+    ASSERT_NE(shell.webView(), nullptr);
+    EXPECT_TRUE(shell.webView()->loadedUrls().empty());
+    EXPECT_TRUE(containsPrefix(shell.log(), "INSTALL FAILED: "));
+    for (const auto& [relative, bytes] : files) {
+        const bool expected = std::find(c.installed.begin(), c.installed.end(), relative) != c.installed.end();
+        EXPECT_EQ(fs::exists(shell.dataPath() + "/" + relative), expected) << relative;
+    }
+    Node* preloader = shell.engine().find("Preloader");
+    EXPECT_NE(preloader, nullptr) << "the loading screen stays";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, InstallFailure,
+    ::testing::Values(FailureCase{"UnreadableFile", Failure::UnreadableFile, false, {"a.js"}},
+                      // A failed load has no file in it: nothing is written for it.
+                      FailureCase{"FailedUrlLoad", Failure::FailedUrlLoad, true, {"a.js"}},
+                      FailureCase{"FailedWrite", Failure::FailedWrite, false, {"a.js"}},
+                      FailureCase{"FailedIndexLoad", Failure::FailedIndexLoad, false,
+                                  {"a.js", "b/b.js", "c.js", "index.html"}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(InstallRoutine, ALinkInTheDataFolderCannotLeadAFileOutside)
+{
+    TempFolder data, outside;
+    fs::create_directory_symlink(outside.path(), data / "js");
+    HeadlessOptions options;
+    options.dataDir = data.path();
+    BootedShell shell({{"js/a.js", "A"}, {"ok.js", "fine"}, {"index.html", "<html></html>"}}, options);
+    shell.bootAndInstall();
+    EXPECT_FALSE(fs::exists(outside / "a.js"));
+    EXPECT_TRUE(contains(shell.log(), "INSTALL REFUSED: js/a.js"));
+    EXPECT_EQ(test::readFile(data / "ok.js"), "fine");
+}
+
+struct PathCase {
+    const char* relative;
+    bool allowed;
+};
+
+class InstallPath : public ::testing::TestWithParam<PathCase> {};
+
+TEST_P(InstallPath, StaysBelowTheRoot)
+{
+    TempFolder parent;
+    const std::string root = parent / "data";
+    fs::create_directories(root);
+    fs::create_directories(parent / "data-other");
+    fs::create_directory_symlink(parent / "data-other", root + "/sibling");
+    fs::create_directory_symlink(root + "/inner", root + "/alias");
+    EXPECT_EQ(CWebView::isInstallPath(root, GetParam().relative), GetParam().allowed) << GetParam().relative;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RelativePaths, InstallPath,
+    ::testing::Values(PathCase{"index.html", true}, PathCase{"js/lib/a.js", true}, PathCase{"a/./b.js", true},
+                      PathCase{"..hidden/x.js", true}, PathCase{"alias/x.js", true}, // a link that stays inside
+                      PathCase{"../x.js", false}, PathCase{"js/../../x.js", false}, PathCase{"..", false},
+                      PathCase{"/etc/passwd", false}, PathCase{"", false},
+                      PathCase{"sibling/x.js", false})); // "/data-other" starts with "/data" but is outside
+
+} // namespace
+} // namespace vexa
