@@ -74,7 +74,6 @@ public:
     HeadlessPackageAssets& headlessPackage() { return m_package; }
     HeadlessAdNetwork& ads() { return m_ads; }
     HeadlessGameServices& games() { return m_games; }
-    HeadlessAudio& audioDevice() { return m_audio; }
 
     // Screen.
     void setScreenSize(int width, int height) { m_screen.setSize(width, height); }
