@@ -1,0 +1,360 @@
+// The message bridge on an installed shell: every action, every failure rule,
+// the origin allow-list and the link policy.
+#include "CMain.h"
+#include "ShellTestSupport.h"
+#include "communicatorManager.h"
+#include "settings.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vexa {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class Bridge : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        shell.bootAndInstall();
+        ShellHooks::insertButton = [this](const std::string& name) { hooks.push_back("insert " + name); };
+        ShellHooks::hideButton = [this](const std::string& name) { hooks.push_back("hide " + name); };
+        ShellHooks::showInterstitial = [this] { hooks.push_back("showInterstitial"); };
+        ShellHooks::playVideo = [this](ShellHooks::VideoEnded ended) {
+            hooks.push_back("playVideo");
+            videoEnded = std::move(ended);
+        };
+        // The records go, and with them the loaded URL the view takes its origin from.
+        origin = HeadlessWebView::originOf(view().loadedUrls().at(0));
+        view().clearRecords();
+        shell.harness->clearLog();
+    }
+
+    HeadlessWebView& view() { return *shell.webView(); }
+    // Posts as the installed page does; the log then starts with these two lines.
+    void post(const std::string& text) { view().postMessage(text, origin); }
+    Lines logAfter(const std::string& text) { return {"CallFromJS[" + text + "]", "MESSAGE"}; }
+
+    test::BootedShell shell;
+    std::vector<std::string> hooks;
+    ShellHooks::VideoEnded videoEnded;
+    std::string origin;
+};
+
+struct ActionCase {
+    const char* name;
+    std::string message;
+    Lines logged;    // after "CallFromJS[...]" and "MESSAGE"
+    Lines evaluated; // statements sent to the page
+    std::vector<std::string> hooks;
+};
+
+void PrintTo(const ActionCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class BridgeAction : public Bridge, public ::testing::WithParamInterface<ActionCase> {};
+
+TEST_P(BridgeAction, LogsCallsAndAnswersAsTheTableSays)
+{
+    const ActionCase& c = GetParam();
+    post(c.message);
+    Lines expected = logAfter(c.message);
+    expected.insert(expected.end(), c.logged.begin(), c.logged.end());
+    EXPECT_EQ(shell.log(), expected);
+    EXPECT_EQ(view().evaluated(), c.evaluated);
+    EXPECT_EQ(hooks, c.hooks);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Actions, BridgeAction,
+    ::testing::Values(
+        ActionCase{"StartSession", R"({"action":"start_session"})", {"start_session"}, {}, {}},
+        ActionCase{"EndSession", R"({"action":"end_session"})", {"end_session"}, {}, {}},
+        ActionCase{"StartMatch", R"({"action":"start_match","level":"3"})", {}, {}, {}},
+        ActionCase{"EndMatch", R"({"action":"end_match","level":"3"})", {"end_match:"}, {}, {}},
+        ActionCase{"RestartMatchWithShortLevel", R"({"action":"restart_match","level":2})",
+                   {"MESSAGE DROPPED: member \"level\" is too short"}, {}, {}},
+        ActionCase{"RestartMatchWithLevel", R"({"action":"restart_match","level":"2"})", {"restart_match:"}, {}, {}},
+        ActionCase{"ShowExit", R"({"action":"show_exit_but"})", {}, {}, {"insert but_exit"}},
+        ActionCase{"HideExit", R"({"action":"hide_exit_but"})", {}, {}, {"hide but_exit"}},
+        ActionCase{"ShowHelp", R"({"action":"show_help_but"})", {}, {}, {"insert but_help_icon"}},
+        ActionCase{"HideHelp", R"({"action":"hide_help_but"})", {}, {}, {"hide but_help_icon"}},
+        ActionCase{"ShowRestart", R"({"action":"show_restart_but"})", {}, {}, {"insert but_restart"}},
+        ActionCase{"HideRestart", R"({"action":"hide_restart_but"})", {}, {}, {"hide but_restart"}},
+        ActionCase{"ShowConfig", R"({"action":"show_config_but"})", {}, {}, {"insert but_config"}},
+        ActionCase{"HideConfig", R"({"action":"hide_config_but"})", {}, {}, {"hide but_config"}},
+        ActionCase{"ShowPause", R"({"action":"show_pause_but"})", {}, {}, {"insert but_pause"}},
+        ActionCase{"HidePause", R"({"action":"hide_pause_but"})", {}, {}, {"hide but_pause"}},
+        ActionCase{"ShowPauseInCapitals", R"({"action":"SHOW_PAUSE_BUT"})", {}, {}, {}},
+        ActionCase{"Interstitial", R"({"action":"show_interlevel_ad"})", {}, {}, {"showInterstitial"}},
+        ActionCase{"Rewarded", R"({"action":"show_rewarded_ad","callback":"onReward"})", {}, {}, {"playVideo"}},
+        ActionCase{"Trace", R"({"action":"trace","message":"a\/b \"q\" \u00e9"})", {R"(a\/b \"q\" \u00e9)"}, {}, {}},
+        ActionCase{"JavascriptError", R"({"action":"javascript_error","message":"x is undefined"})",
+                   {"x is undefined"}, {}, {}},
+        ActionCase{"UnknownAction", R"({"action":"dance"})", {}, {}, {}},
+        ActionCase{"ActionNotAString", R"({"action":{"a":1}})", {}, {}, {}},
+        ActionCase{"SpacesInsideAreCompacted", R"({ "action" : "end_session" , "x" : [ 1 , 2 ] })",
+                   {"end_session"}, {}, {}},
+        // Failure rules: a missing or short member drops the message at that read.
+        ActionCase{"NotAnObject", R"(["game_ready"])", {"MESSAGE DROPPED: not a JSON object"}, {}, {}},
+        ActionCase{"NoAction", R"({"act":"game_ready"})", {"MESSAGE DROPPED: no member \"action\""}, {}, {}},
+        ActionCase{"ShortAction", R"({"action":1})", {"MESSAGE DROPPED: member \"action\" is too short"}, {}, {}},
+        ActionCase{"GetSaveWithoutCallback", R"({"action":"get_save_data","key":"k"})",
+                   {"MESSAGE DROPPED: no member \"callback\""}, {}, {}},
+        ActionCase{"GetSaveWithShortKey", R"({"action":"get_save_data","key":7,"callback":"cb"})",
+                   {"MESSAGE DROPPED: member \"key\" is too short"}, {}, {}},
+        ActionCase{"SetSaveWithoutData", R"({"action":"set_save_data","key":"k"})",
+                   {"MESSAGE DROPPED: no member \"data\""}, {}, {}},
+        ActionCase{"MatchWithoutLevel", R"({"action":"end_match"})", {"MESSAGE DROPPED: no member \"level\""}, {}, {}},
+        ActionCase{"RewardedWithoutCallback", R"({"action":"show_rewarded_ad"})",
+                   {"MESSAGE DROPPED: no member \"callback\""}, {}, {}},
+        ActionCase{"TraceWithoutMessage", R"({"action":"trace"})", {"MESSAGE DROPPED: no member \"message\""}, {}, {}},
+        ActionCase{"GameInitWithoutGameName", R"({"action":"game_init","params":{"orientation":"portrait"}})",
+                   {"game_init", "MESSAGE DROPPED: no member \"gamename\""}, {}, {}},
+        ActionCase{"GameInitWithoutParams", R"({"action":"game_init"})",
+                   {"game_init", "MESSAGE DROPPED: no member \"params\""}, {}, {}},
+        ActionCase{"GameInitWithParamsNotAnObject", R"({"action":"game_init","params":"portrait"})",
+                   {"game_init", "MESSAGE DROPPED: no member \"orientation\""}, {}, {}},
+        // "openlink": the raw text is logged before it is unquoted.
+        ActionCase{"OpenLinkNotAString", R"({"action":"openlink","link":7})",
+                   {"7", "MESSAGE DROPPED: member \"link\" is too short"}, {}, {}}),
+    [](const auto& info) { return info.param.name; });
+
+// The reader's own reason follows the fixed prefix.
+TEST_F(Bridge, ATextThatIsNotJsonIsDroppedWithTheReadersReason)
+{
+    post("hello");
+    ASSERT_EQ(shell.log().size(), 3u);
+    EXPECT_TRUE(shell.log()[2].starts_with("MESSAGE DROPPED: ")) << shell.log()[2];
+    EXPECT_GT(shell.log()[2].size(), std::string("MESSAGE DROPPED: ").size());
+    EXPECT_TRUE(view().evaluated().empty());
+}
+
+struct InitCase {
+    const char* orientation;
+    ScreenOrientation requested;
+};
+
+class BridgeGameInit : public Bridge, public ::testing::WithParamInterface<InitCase> {};
+
+TEST_P(BridgeGameInit, StartsThePreloaderSetsTheOrientationAndEntersTheGame)
+{
+    const std::string message = std::string(R"({"action":"game_init","params":{"orientation":")") +
+                                GetParam().orientation + R"(","gamename":"mygame"}})";
+    post(message);
+    Lines expected = logAfter(message);
+    expected.insert(expected.end(), {"game_init", std::string(GetParam().orientation) + " mygame"});
+    EXPECT_EQ(shell.log(), expected);
+    EXPECT_EQ(view().evaluated(), (Lines{"vexaToGameStartPreloader()"}));
+    EXPECT_EQ(shell.platform().requestedOrientations(), (std::vector<ScreenOrientation>{GetParam().requested}));
+    EXPECT_EQ(CMain::s_oMain->getState(), settings::STATE_GAME);
+    EXPECT_EQ(communicatorManager::_szCurGameName, "mygame");
+}
+
+INSTANTIATE_TEST_SUITE_P(Orientations, BridgeGameInit,
+                         ::testing::Values(InitCase{"portrait", ScreenOrientation::Portrait},
+                                           InitCase{"landscape", ScreenOrientation::LandscapeLeft},
+                                           InitCase{"sideways", ScreenOrientation::AutoRotation},
+                                           InitCase{"Portrait", ScreenOrientation::AutoRotation}));
+
+struct ReadyCase {
+    const char* lang;
+    bool audio;
+    const char* sound;
+};
+
+class BridgeGameReady : public Bridge, public ::testing::WithParamInterface<ReadyCase> {};
+
+TEST_P(BridgeGameReady, PassesLanguageStartsTheGameSoundThenShowsThePage)
+{
+    CMain::s_szLang = GetParam().lang;
+    CMain::s_bAudioActive = GetParam().audio;
+    ASSERT_NE(shell.engine().find("Preloader"), nullptr);
+    post(R"({"action":"game_ready"})");
+    Lines expected = logAfter(R"({"action":"game_ready"})");
+    expected.push_back(std::string("game_ready:") + GetParam().lang);
+    EXPECT_EQ(shell.log(), expected);
+    EXPECT_EQ(view().calls(), (Lines{std::string("evaluateJs(vexaToGameSetLanguage('") + GetParam().lang + "'))",
+                                     "evaluateJs(vexaToGameStartGame())",
+                                     std::string("evaluateJs(") + GetParam().sound + ")", "setVisible(true)"}));
+    EXPECT_EQ(shell.engine().find("Preloader"), nullptr) << "the loading screen is deactivated";
+}
+
+INSTANTIATE_TEST_SUITE_P(LanguageAndSound, BridgeGameReady,
+                         ::testing::Values(ReadyCase{"english", true, "vexaToGameUnmute()"},
+                                           ReadyCase{"german", false, "vexaToGameMute()"}));
+
+struct SaveCase {
+    const char* name;
+    std::string data;  // as written in the message
+    std::string reply; // first argument of the receive call
+};
+
+class BridgeSaveData : public Bridge, public ::testing::WithParamInterface<SaveCase> {};
+
+TEST_P(BridgeSaveData, SetThenGetAnswersTheCompactTextAndTheCallback)
+{
+    const std::string set = R"({"action":"set_save_data","key":"k","data":)" + GetParam().data + "}";
+    post(set);
+    Lines expected = logAfter(set);
+    expected.insert(expected.end(), {"SAVEDATA", GetParam().reply});
+    EXPECT_EQ(shell.log(), expected);
+    EXPECT_TRUE(view().evaluated().empty()) << "no answer to a save";
+
+    shell.harness->clearLog();
+    const std::string get = R"({"action":"get_save_data","key":"k","callback":"cb"})";
+    post(get);
+    expected = logAfter(get);
+    expected.insert(expected.end(), {"LOADDATA", "DATA", GetParam().reply});
+    EXPECT_EQ(shell.log(), expected);
+    EXPECT_EQ(view().evaluated(), (Lines{"vexaToGameReceiveSaveData(" + GetParam().reply + ",cb)"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DataMembers, BridgeSaveData,
+    ::testing::Values(SaveCase{"Object", R"({"lvl":3})", R"({"lvl":3})"},
+                      SaveCase{"ObjectWithSpaces", R"({ "lvl" : [ 1, 2 ] , "s" : "a b" })", R"({"lvl":[1,2],"s":"a b"})"},
+                      SaveCase{"StringKeepsItsQuotes", R"("hello")", R"("hello")"},
+                      SaveCase{"EscapesUntouched", R"({"s":"\"]}\\\/"})", R"({"s":"\"]}\\\/"})"},
+                      SaveCase{"Number", "12.50", "12.50"}, SaveCase{"Null", "null", "null"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(Bridge, GetSaveDataOfAnUnknownKeyAnswersFalse)
+{
+    post(R"({"action":"get_save_data","key":"nothing","callback":"window.onSave"})");
+    EXPECT_EQ(view().evaluated(), (Lines{"vexaToGameReceiveSaveData(false,window.onSave)"}));
+}
+
+class BridgeRewarded : public Bridge, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(BridgeRewarded, TheEndOfTheVideoAnswersWithTheResultAndThePagesCallback)
+{
+    post(R"({"action":"show_rewarded_ad","callback":"onReward"})");
+    ASSERT_TRUE(videoEnded);
+    shell.harness->clearLog();
+    videoEnded(GetParam());
+    const std::string shown = GetParam() ? "True" : "False";
+    const std::string sent = GetParam() ? "true" : "false";
+    EXPECT_EQ(shell.log(), (Lines{"CALLBACK OF THE END OF THE GAME WITH RESULT:" + shown + " AND CALLBACK:onReward"}));
+    EXPECT_EQ(view().evaluated(), (Lines{"vexaToGameRewardedEnded(" + sent + ",onReward)"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(EarnedOrNot, BridgeRewarded, ::testing::Bool());
+
+TEST_F(Bridge, WithoutTheLaterManagersTheirActionsAreDecodedAndDropped)
+{
+    ShellHooks::clearAll();
+    post(R"({"action":"show_pause_but"})");
+    post(R"({"action":"show_interlevel_ad"})");
+    post(R"({"action":"show_rewarded_ad","callback":"cb"})");
+    EXPECT_TRUE(view().evaluated().empty());
+    EXPECT_EQ(std::count(shell.log().begin(), shell.log().end(), "MESSAGE"), 3);
+}
+
+TEST_F(Bridge, VelmoralinkOpensTheMakersSite)
+{
+    post(R"({"action":"velmoralink"})");
+    EXPECT_EQ(shell.platform().openedUrls(), (Lines{settings::MAKER_SITE}));
+}
+
+struct LinkCase {
+    const char* link; // the JSON string's content
+    bool opened;
+};
+
+class BridgeOpenLink : public Bridge, public ::testing::WithParamInterface<LinkCase> {};
+
+TEST_P(BridgeOpenLink, OnlyWebAndMailLinksGoToTheSystem)
+{
+    const std::string link = GetParam().link;
+    const std::string message = R"({"action":"openlink","link":")" + link + R"("})";
+    post(message);
+    Lines expected = logAfter(message);
+    expected.insert(expected.end(), {"\"" + link + "\"", link});
+    if (!GetParam().opened)
+        expected.push_back("LINK REFUSED: " + link);
+    EXPECT_EQ(shell.log(), expected);
+    EXPECT_EQ(shell.platform().openedUrls(), GetParam().opened ? Lines{link} : Lines{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, BridgeOpenLink,
+    ::testing::Values(LinkCase{"https://vexa.games/more?from=game#top", true}, LinkCase{"http://example.com", true},
+                      LinkCase{"HTTPS://EXAMPLE.COM/", true}, LinkCase{"https://user@example.com:8443/x", true},
+                      LinkCase{"https://[::1]:8080/", true}, LinkCase{"mailto:support@vexa.games", true},
+                      LinkCase{"javascript:alert(1)", false}, LinkCase{"file:///etc/passwd", false},
+                      LinkCase{"intent://scan#Intent;end", false}, LinkCase{"data:text/html,hi", false},
+                      LinkCase{"https://", false}, LinkCase{"https:///path", false}, LinkCase{"mailto:", false},
+                      LinkCase{"https://exa mple.com", false}, LinkCase{R"(https:\/\/example.com)", false},
+                      LinkCase{"https://example.com:port/", false}, LinkCase{"//example.com", false},
+                      LinkCase{"", false}));
+
+struct OriginCase {
+    const char* name;
+    std::function<std::string(const std::string& dataPath)> origin;
+    bool accepted;
+};
+
+std::string homeOrigin()
+{
+    const std::string page = settings::HOME_PAGE;
+    if (page.starts_with("file://"))
+        return page.substr(0, page.rfind('/'));
+    return page.substr(0, page.find('/', page.find("://") + 3));
+}
+
+class BridgeOrigin : public Bridge, public ::testing::WithParamInterface<OriginCase> {};
+
+TEST_P(BridgeOrigin, ActsOnlyOnTheInstalledPageAndTheHomePage)
+{
+    const std::string origin = GetParam().origin(shell.dataPath());
+    view().postMessage(R"({"action":"end_session"})", origin);
+    if (GetParam().accepted) {
+        EXPECT_EQ(shell.log(), (Lines{"CallFromJS[{\"action\":\"end_session\"}]", "MESSAGE", "end_session"}));
+    } else {
+        EXPECT_EQ(shell.log(),
+                  (Lines{"CallFromJS[{\"action\":\"end_session\"}]", "MESSAGE REFUSED FROM:" + origin}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Origins, BridgeOrigin,
+    ::testing::Values(OriginCase{"InstalledFolder", [](const std::string& d) { return "file://" + d; }, true},
+                      OriginCase{"BelowTheInstalledFolder", [](const std::string& d) { return "file://" + d + "/levels"; }, true},
+                      OriginCase{"HomePage", [](const std::string&) { return homeOrigin(); }, true},
+                      OriginCase{"SiblingWithTheSamePrefix", [](const std::string& d) { return "file://" + d + "-evil"; }, false},
+                      OriginCase{"ParentFolder", [](const std::string& d) { return "file://" + d.substr(0, d.rfind('/')); }, false},
+                      OriginCase{"FileRoot", [](const std::string&) { return std::string("file:///"); }, false},
+                      OriginCase{"OtherSite", [](const std::string&) { return std::string("https://evil.example"); }, false},
+                      OriginCase{"HomePageWithSuffix", [](const std::string&) { return homeOrigin() + "x"; }, false},
+                      OriginCase{"Empty", [](const std::string&) { return std::string(); }, false},
+                      OriginCase{"Null", [](const std::string&) { return std::string("null"); }, false}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(BridgeOriginSpaces, TheInstalledFolderIsRecognisedWithOrWithoutEncodedSpaces)
+{
+    test::TempFolder parent;
+    const std::string dataDir = parent.path() + "/with space";
+    std::filesystem::create_directories(dataDir);
+    HeadlessOptions options;
+    options.dataDir = dataDir;
+    test::BootedShell shell(test::singlePagePackage(), options);
+    shell.bootAndInstall();
+    EXPECT_TRUE(communicatorManager::isTrustedOrigin("file://" + dataDir));
+    EXPECT_TRUE(communicatorManager::isTrustedOrigin("file://" + parent.path() + "/with%20space"));
+    EXPECT_FALSE(communicatorManager::isTrustedOrigin("file://" + parent.path() + "/with"));
+    // The web view's own origin of the page it loaded is accepted.
+    shell.harness->clearLog();
+    shell.webView()->postMessage(R"({"action":"start_session"})");
+    EXPECT_EQ(shell.log().back(), "start_session");
+}
+
+} // namespace
+} // namespace vexa
