@@ -7,6 +7,7 @@ const links = [
     ['https://vexa.games/demo', true],
     ['http://example.org/?q=a"b', true],
     ['mailto:hello@vexa.games', true],
+    ['mailto:hello world@vexa.games', false],
     ['javascript:alert(1)', false],
     ['file:///etc/passwd', false],
     ['ftp://example.org/x', false],

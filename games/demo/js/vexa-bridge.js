@@ -313,7 +313,8 @@
             warn('openLink: only http, https and mailto addresses are opened: ' + url);
             return false;
         }
-        if (escapeProblem(href)) {
+        // The shell also refuses blanks, which a mailto address keeps unencoded.
+        if (escapeProblem(href) || /[\s\u007f]/.test(href)) {
             warn('openLink: address cannot cross the bridge: ' + url);
             return false;
         }
