@@ -50,3 +50,10 @@ endforeach()
 
 configure_file("${CMAKE_CURRENT_SOURCE_DIR}/app/ShellConfig.h.in" "${CMAKE_CURRENT_BINARY_DIR}/generated/ShellConfig.h" @ONLY)
 target_include_directories(vexa_shell PUBLIC "${CMAKE_CURRENT_BINARY_DIR}/generated")
+
+# Clang up to 16 cannot emit the function-sanitizer prologue of a coroutine
+# ("Cannot represent a difference across sections"); the installer routine's
+# file goes without that one check under the sanitizer builds.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 17)
+  set_source_files_properties("${CMAKE_CURRENT_SOURCE_DIR}/webhost/CWebView.cpp" PROPERTIES COMPILE_OPTIONS "-fno-sanitize=function")
+endif()
