@@ -1,0 +1,111 @@
+#include "ScriptEvents.h"
+
+#include <charconv>
+#include <cmath>
+#include <sstream>
+
+namespace vexa {
+
+namespace {
+
+bool toInt(const std::string& text, int& out)
+{
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end;
+}
+
+bool toSeconds(const std::string& text, double& out)
+{
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end && std::isfinite(out) && out >= 0;
+}
+
+bool parseSize(const std::string& text, int& width, int& height)
+{
+    const auto x = text.find('x');
+    if (x == std::string::npos)
+        return false;
+    return toInt(text.substr(0, x), width) && toInt(text.substr(x + 1), height) && width > 0 && height > 0;
+}
+
+} // namespace
+
+bool parseDevice(const std::string& text, int& width, int& height, float& dpi)
+{
+    const auto at = text.find('@');
+    int w = 0, h = 0;
+    if (!parseSize(text.substr(0, at), w, h))
+        return false;
+    if (at != std::string::npos) {
+        double value = 0;
+        if (!toSeconds(text.substr(at + 1), value) || value <= 0)
+            return false;
+        dpi = static_cast<float>(value);
+    }
+    width = w;
+    height = h;
+    return true;
+}
+
+ScriptParse parseScript(const std::string& text)
+{
+    ScriptParse result;
+    std::istringstream lines(text);
+    std::string line;
+    int number = 0;
+    double last = 0;
+    auto fail = [&](const std::string& why) {
+        result.error = "line " + std::to_string(number) + ": " + why;
+        result.events.clear();
+        return result;
+    };
+    while (std::getline(lines, line)) {
+        ++number;
+        std::istringstream words(line);
+        std::vector<std::string> parts;
+        for (std::string word; words >> word;)
+            parts.push_back(word);
+        if (parts.empty() || parts[0].starts_with('#'))
+            continue;
+        ScriptEvent event;
+        event.line = number;
+        if (!toSeconds(parts[0], event.seconds))
+            return fail("the time \"" + parts[0] + "\" is not a number of seconds");
+        if (event.seconds < last)
+            return fail("the time goes backwards");
+        last = event.seconds;
+        if (parts.size() < 2)
+            return fail("no event after the time");
+        const std::string& name = parts[1];
+        const std::size_t arguments = parts.size() - 2;
+        if (name == "tap") {
+            if (arguments != 2 || !toInt(parts[2], event.x) || !toInt(parts[3], event.y))
+                return fail("tap needs two whole numbers: x y");
+            event.kind = ScriptEvent::Kind::Tap;
+        } else if (name == "back" || name == "focus-lost" || name == "focus-gained" || name == "quit") {
+            if (arguments != 0)
+                return fail(name + " takes no arguments");
+            event.kind = name == "back"           ? ScriptEvent::Kind::Back
+                         : name == "focus-lost"   ? ScriptEvent::Kind::FocusLost
+                         : name == "focus-gained" ? ScriptEvent::Kind::FocusGained
+                                                  : ScriptEvent::Kind::Quit;
+        } else if (name == "resize") {
+            if (arguments != 1 || !parseSize(parts[2], event.x, event.y))
+                return fail("resize needs a size: WIDTHxHEIGHT");
+            event.kind = ScriptEvent::Kind::Resize;
+        } else if (name == "screenshot") {
+            if (arguments != 1)
+                return fail("screenshot needs one file name");
+            event.kind = ScriptEvent::Kind::Screenshot;
+            event.file = parts[2];
+        } else {
+            return fail("unknown event \"" + name + "\"");
+        }
+        result.events.push_back(std::move(event));
+    }
+    return result;
+}
+
+} // namespace vexa

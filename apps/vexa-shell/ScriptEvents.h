@@ -1,0 +1,39 @@
+#pragma once
+// The timed native events of a --script file, one per line:
+//
+//   # seconds after start, event, arguments
+//   2.5  tap 540 1700        a tap at a screen point (device pixels, origin top left)
+//   3    back                the back key
+//   4    focus-lost
+//   4.5  focus-gained
+//   5    resize 1920x1080    the device screen becomes 1920 x 1080 pixels
+//   6    screenshot a.png    a PNG of the window, scene and web view together
+//   7    quit
+//
+// Blank lines and lines starting with '#' are skipped. Events run in file order;
+// their times must not go backwards.
+#include <string>
+#include <vector>
+
+namespace vexa {
+
+struct ScriptEvent {
+    enum class Kind { Tap, Back, FocusLost, FocusGained, Resize, Screenshot, Quit };
+    double seconds = 0;
+    Kind kind = Kind::Back;
+    int x = 0, y = 0;          // Tap: point; Resize: width, height
+    std::string file;          // Screenshot
+    int line = 0;              // where it was written, for messages
+};
+
+struct ScriptParse {
+    std::vector<ScriptEvent> events;
+    std::string error; // empty when the whole text was read
+};
+
+ScriptParse parseScript(const std::string& text);
+
+// "1080x1920@420" -> width, height, dpi; "1080x1920" keeps dpi as given. false when malformed.
+bool parseDevice(const std::string& text, int& width, int& height, float& dpi);
+
+} // namespace vexa

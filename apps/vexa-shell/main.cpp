@@ -1,0 +1,162 @@
+// vexa-shell: the shell on the Qt desktop backend. It installs the game's page files
+// while the loading screen counts, opens the page in a Qt WebEngine view and serves it.
+// With no display it runs offscreen. Every log line goes to standard output.
+#include "QtFrameLoop.h"
+#include "QtLog.h"
+#include "QtPlatform.h"
+#include "QtWindow.h"
+#include "ScriptEvents.h"
+#include "ScriptRunner.h"
+#include "ShellApp.h"
+#include "WebEngineEnvironment.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFile>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+int g_signalPipe[2] = {-1, -1};
+
+void onSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] ssize_t written = ::write(g_signalPipe[1], &byte, 1);
+}
+
+// SIGINT and SIGTERM end the event loop like a closed window, so the engine, the web
+// view and the preferences store shut down in order.
+void quitOnSignals(QObject* context)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, context);
+    QObject::connect(notifier, &QSocketNotifier::activated, context, [] {
+        char byte;
+        [[maybe_unused]] ssize_t got = ::read(g_signalPipe[0], &byte, 1);
+        QCoreApplication::quit();
+    });
+    struct sigaction action = {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+int usageError(const QString& message)
+{
+    std::fprintf(stderr, "vexa-shell: %s\n", qPrintable(message));
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    vexa::prepareWebEngineEnvironment();
+
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Vexa"));
+    QApplication::setApplicationName(QStringLiteral("vexa-shell"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Runs an HTML5 game in the Vexa Shell."));
+    parser.addHelpOption();
+    const QCommandLineOption gameOption("game", "The game's page files (default: the embedded demo game).", "DIR");
+    const QCommandLineOption dataOption("data-dir", "Installed files and the preferences database.", "DIR");
+    const QCommandLineOption deviceOption("device", "The screen the shell sees: pixels and DPI, e.g. 1080x1920@420.",
+                                          "WxH@DPI");
+    const QCommandLineOption runForOption("run-for", "Quit after that many seconds.", "SECONDS");
+    const QCommandLineOption scriptOption("script", "Timed native events (tap, back, focus, resize, screenshot).",
+                                          "FILE");
+    const QCommandLineOption screenshotOption("screenshot", "A PNG of the window at exit.", "FILE");
+    const QCommandLineOption traceOption("trace", "Also print every evaluated statement and every margin and "
+                                                  "visibility change of the web view, on lines starting \"TRACE \".");
+    parser.addOptions({gameOption, dataOption, deviceOption, runForOption, scriptOption, screenshotOption, traceOption});
+    parser.process(app);
+
+    vexa::QtPlatformOptions options;
+    if (parser.isSet(deviceOption)) {
+        float dpi = 420;
+        if (!vexa::parseDevice(parser.value(deviceOption).toStdString(), options.width, options.height, dpi))
+            return usageError("--device wants WIDTHxHEIGHT@DPI, e.g. 1080x1920@420");
+        options.dpi = dpi;
+    }
+    if (parser.isSet(gameOption)) {
+        const QString game = QDir(parser.value(gameOption)).absolutePath();
+        if (!QDir(game).exists())
+            return usageError("--game: no folder " + game);
+        options.gameDir = game.toStdString();
+    }
+    if (parser.isSet(dataOption))
+        options.dataDir = parser.value(dataOption).toStdString();
+    std::optional<double> runFor;
+    if (parser.isSet(runForOption)) {
+        bool ok = false;
+        runFor = parser.value(runForOption).toDouble(&ok);
+        if (!ok || *runFor < 0)
+            return usageError("--run-for wants a number of seconds");
+    }
+    std::vector<vexa::ScriptEvent> events;
+    if (parser.isSet(scriptOption)) {
+        QFile file(parser.value(scriptOption));
+        if (!file.open(QIODevice::ReadOnly))
+            return usageError("--script: cannot read " + file.fileName());
+        vexa::ScriptParse parsed = vexa::parseScript(file.readAll().toStdString());
+        if (!parsed.error.empty())
+            return usageError("--script " + file.fileName() + ": " + QString::fromStdString(parsed.error));
+        events = std::move(parsed.events);
+    }
+    const QString screenshotFile = parser.value(screenshotOption);
+    vexa::QtTrace::setEnabled(parser.isSet(traceOption));
+    quitOnSignals(&app);
+
+    vexa::QtPlatform platform(options);
+    vexa::ShellApp shell(platform);
+    platform.attach(shell.engine());
+    vexa::QtFrameLoop loop(shell.engine());
+    loop.start();
+
+    auto saveScreenshot = [&platform](const QString& file) {
+        const bool saved = platform.window().screenshot().save(file, "PNG");
+        vexa::qtLogLine((saved ? "SCREENSHOT " : "SCREENSHOT FAILED ") + file.toStdString());
+        return saved;
+    };
+    bool screenshotTaken = false;
+    auto quitNow = [&] {
+        // The picture is taken while the page is still on screen.
+        if (!screenshotFile.isEmpty() && !screenshotTaken) {
+            screenshotTaken = true;
+            saveScreenshot(screenshotFile);
+        }
+        QCoreApplication::quit();
+    };
+
+    vexa::ScriptRunner script(platform, std::move(events));
+    script.screenshot = [&](const std::string& file) { return saveScreenshot(QString::fromStdString(file)); };
+    script.quit = quitNow;
+    script.start();
+    if (runFor)
+        QTimer::singleShot(static_cast<int>(*runFor * 1000), &app, quitNow);
+
+    const int status = app.exec();
+    if (!screenshotFile.isEmpty() && !screenshotTaken)
+        saveScreenshot(screenshotFile);
+    loop.stop();
+    return status;
+}

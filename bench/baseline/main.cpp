@@ -1,0 +1,122 @@
+// The bare baseline of the round-trip measurement: one QWebEngineView with the same page
+// channel as the shell (same scripts, same worlds) and nothing else. It answers each
+// "get_save_data" with a fixed save-data call, prints every other message and the moment
+// the first one arrived; no engine, no bridge, no store.
+#include "WebEngineEnvironment.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QFile>
+#include <QUrl>
+#include <QWebChannel>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineView>
+
+#include <QElapsedTimer>
+
+#include <cstdio>
+
+namespace {
+
+void printLine(const QString& text)
+{
+    QByteArray bytes = text.toUtf8();
+    bytes += '\n';
+    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
+    std::fflush(stdout);
+}
+
+QString readResource(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll());
+}
+
+class BaselineNative : public QObject {
+    Q_OBJECT
+public:
+    BaselineNative(QWebEnginePage* page, bool trace) : m_page(page), m_trace(trace) { m_clock.start(); }
+
+    Q_INVOKABLE void postMessage(const QString& text, const QString& href)
+    {
+        if (!m_seenFirst) {
+            m_seenFirst = true;
+            printLine(QStringLiteral("BASELINE first message"));
+        }
+        if (text.startsWith(QLatin1String("{\"action\":\"get_save_data\""))) {
+            const QString reply = QStringLiteral("vexaToGameReceiveSaveData({\"lvl\":3},'rt')");
+            if (m_trace)
+                printLine(QStringLiteral("TRACE %1 evaluateJs %2")
+                              .arg(static_cast<double>(m_clock.nsecsElapsed()) / 1e9, 0, 'f', 6)
+                              .arg(reply));
+            m_page->runJavaScript(reply);
+            return;
+        }
+        printLine(QStringLiteral("BASELINE message ") + text);
+        if (text.contains(QLatin1String("ROUNDTRIP")))
+            QCoreApplication::quit();
+    }
+
+private:
+    QWebEnginePage* m_page;
+    bool m_trace;
+    bool m_seenFirst = false;
+    QElapsedTimer m_clock;
+};
+
+QWebEngineScript makeScript(const QString& name, const QString& source, quint32 world)
+{
+    QWebEngineScript script;
+    script.setName(name);
+    script.setSourceCode(source);
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(world);
+    script.setRunsOnSubFrames(false);
+    return script;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    vexa::prepareWebEngineEnvironment();
+    QApplication app(argc, argv);
+
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    QCommandLineOption pageOption("page", "The page to open.", "FILE");
+    QCommandLineOption sizeOption("size", "Window size in pixels.", "WxH", "1080x1920");
+    QCommandLineOption zoomOption("zoom", "Zoom factor of the page.", "Z", "2.625");
+    QCommandLineOption traceOption("trace", "Print a timed line for every answer, as vexa-shell --trace does.");
+    parser.addOptions({pageOption, sizeOption, zoomOption, traceOption});
+    parser.process(app);
+
+    QWebEngineView view;
+    QWebEnginePage* page = view.page();
+    QWebChannel channel;
+    BaselineNative native(page, parser.isSet(traceOption));
+    channel.registerObject(QStringLiteral("vexaNative"), &native);
+    page->setWebChannel(&channel, QWebEngineScript::ApplicationWorld);
+    page->scripts().insert(makeScript(QStringLiteral("vexa-page"), readResource(":/vexa/js/pageBootstrap.js"),
+                                      QWebEngineScript::MainWorld));
+    page->scripts().insert(makeScript(QStringLiteral("vexa-relay"),
+                                      readResource(":/qtwebchannel/qwebchannel.js") +
+                                          readResource(":/vexa/js/channelRelay.js"),
+                                      QWebEngineScript::ApplicationWorld));
+
+    const QStringList size = parser.value(sizeOption).split('x');
+    view.resize(size.value(0).toInt(), size.value(1).toInt());
+    view.setZoomFactor(parser.value(zoomOption).toDouble());
+    QUrl url = QUrl::fromLocalFile(parser.value(pageOption));
+    url.setQuery(QStringLiteral("baseline"));
+    view.load(url);
+    view.show();
+    return app.exec();
+}
+
+#include "main.moc"

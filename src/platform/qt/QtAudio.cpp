@@ -1,0 +1,124 @@
+#include "QtAudio.h"
+
+#include "QtLog.h"
+
+#include <QAudioOutput>
+#include <QFileInfo>
+#include <QMediaPlayer>
+#include <QSoundEffect>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace vexa {
+
+class QtAudioVoice final : public AudioVoice {
+public:
+    QtAudioVoice(QtAudioDevice& device, const QString& file) : m_device(&device), m_alive(device.m_alive)
+    {
+        const QUrl url = QUrl::fromLocalFile(file);
+        if (file.endsWith(QLatin1String(".wav"), Qt::CaseInsensitive)) {
+            m_effect = std::make_unique<QSoundEffect>();
+            m_effect->setSource(url);
+        } else {
+            m_output = std::make_unique<QAudioOutput>();
+            m_player = std::make_unique<QMediaPlayer>();
+            m_player->setAudioOutput(m_output.get());
+            m_player->setSource(url);
+        }
+        applyVolume();
+    }
+
+    ~QtAudioVoice() override
+    {
+        // The device may be gone first when the platform shuts down before the engine's voices.
+        if (!m_alive.expired())
+            m_device->forget(this);
+    }
+
+    void play() override
+    {
+        if (m_effect)
+            m_effect->play();
+        else {
+            m_player->setPosition(0);
+            m_player->play();
+        }
+    }
+
+    void stop() override
+    {
+        if (m_effect)
+            m_effect->stop();
+        else
+            m_player->stop();
+    }
+
+    bool isPlaying() const override
+    {
+        if (m_effect)
+            return m_effect->isPlaying();
+        return m_player->playbackState() == QMediaPlayer::PlayingState;
+    }
+
+    void setVolume(float volume) override
+    {
+        m_volume = std::clamp(volume, 0.0f, 1.0f);
+        applyVolume();
+    }
+
+    void setLoop(bool loop) override
+    {
+        if (m_effect)
+            m_effect->setLoopCount(loop ? QSoundEffect::Infinite : 1);
+        else
+            m_player->setLoops(loop ? QMediaPlayer::Infinite : 1);
+    }
+
+    void applyVolume()
+    {
+        const float effective = m_volume * m_device->masterVolume();
+        if (m_effect)
+            m_effect->setVolume(effective);
+        else
+            m_output->setVolume(effective);
+    }
+
+private:
+    QtAudioDevice* m_device; // non-owning; m_alive says whether it still exists
+    std::weak_ptr<bool> m_alive;
+    float m_volume = 1;
+    std::unique_ptr<QSoundEffect> m_effect;
+    std::unique_ptr<QAudioOutput> m_output;
+    std::unique_ptr<QMediaPlayer> m_player;
+};
+
+QtAudioDevice::QtAudioDevice() : m_alive(std::make_shared<bool>(true)) {}
+
+QtAudioDevice::~QtAudioDevice() = default;
+
+std::unique_ptr<AudioVoice> QtAudioDevice::createVoice(const std::string& filePath)
+{
+    const QString file = QString::fromStdString(filePath);
+    if (!QFileInfo(file).isFile()) {
+        qtLogLine("QtAudio: no sound file " + filePath);
+        return nullptr;
+    }
+    auto voice = std::make_unique<QtAudioVoice>(*this, file);
+    m_voices.push_back(voice.get());
+    return voice;
+}
+
+void QtAudioDevice::setMasterVolume(float volume)
+{
+    m_masterVolume = std::clamp(volume, 0.0f, 1.0f);
+    for (QtAudioVoice* voice : m_voices)
+        voice->applyVolume();
+}
+
+void QtAudioDevice::forget(QtAudioVoice* voice)
+{
+    m_voices.erase(std::remove(m_voices.begin(), m_voices.end(), voice), m_voices.end());
+}
+
+} // namespace vexa

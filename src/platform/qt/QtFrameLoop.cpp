@@ -1,0 +1,45 @@
+#include "QtFrameLoop.h"
+
+#include "Engine.h"
+
+#include <algorithm>
+
+namespace vexa {
+
+QtFrameLoop::QtFrameLoop(Engine& engine) : m_engine(engine)
+{
+    m_timer.setTimerType(Qt::PreciseTimer);
+    connect(&m_timer, &QTimer::timeout, this, &QtFrameLoop::tick);
+}
+
+void QtFrameLoop::start()
+{
+    m_clock.start();
+    m_lastNanoseconds = 0;
+    applyFrameRate();
+    m_timer.start();
+}
+
+void QtFrameLoop::stop() { m_timer.stop(); }
+
+void QtFrameLoop::tick()
+{
+    const qint64 now = m_clock.nsecsElapsed();
+    const double seconds = std::min(kMaxFrameSeconds, static_cast<double>(now - m_lastNanoseconds) / 1e9);
+    m_lastNanoseconds = now;
+    m_engine.tick(static_cast<float>(seconds));
+    applyFrameRate();
+}
+
+void QtFrameLoop::applyFrameRate()
+{
+    // Zero or less asks for the platform's default, as it does on a phone.
+    const int asked = m_engine.clock().targetFrameRate();
+    const int rate = asked <= 0 ? 60 : std::min(asked, 240);
+    if (rate == m_frameRate)
+        return;
+    m_frameRate = rate;
+    m_timer.setInterval(std::max(1, 1000 / rate));
+}
+
+} // namespace vexa

@@ -1,0 +1,88 @@
+#include "QtInput.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+
+namespace vexa {
+
+QtInput::QtInput()
+{
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        app->installEventFilter(this);
+        connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+            focusChanged(state == Qt::ApplicationActive);
+        });
+    }
+}
+
+QtInput::~QtInput()
+{
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->removeEventFilter(this);
+}
+
+InputFrame QtInput::sample()
+{
+    InputFrame frame = std::move(m_pending);
+    m_pending = {};
+    frame.pointerPresent = m_pointerPresent;
+    frame.pointerPosition = m_pointer;
+    return frame;
+}
+
+void QtInput::pointerDown(const Vec2& screenPixels)
+{
+    m_pointer = screenPixels;
+    m_pointerPresent = true;
+    m_pending.pointerDown = true;
+}
+
+void QtInput::pointerUp(const Vec2& screenPixels)
+{
+    m_pointer = screenPixels;
+    m_pointerPresent = true;
+    m_pending.pointerUp = true;
+}
+
+void QtInput::pointerMoved(const Vec2& screenPixels)
+{
+    m_pointer = screenPixels;
+    m_pointerPresent = true;
+}
+
+void QtInput::pointerLeft() { m_pointerPresent = false; }
+
+void QtInput::keyDown(Key key) { m_pending.keysDown.push_back(key); }
+
+void QtInput::focusChanged(bool hasFocus)
+{
+    if (hasFocus == m_hasFocus)
+        return;
+    m_hasFocus = hasFocus;
+    m_pending.focusChanges.push_back(hasFocus);
+}
+
+bool QtInput::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Escape || key->key() == Qt::Key_Back) {
+        // The back key is the shell's, never the page's; repeats of a held key are one press.
+        if (!key->isAutoRepeat())
+            keyDown(Key::Escape);
+        return true;
+    }
+    // Other keys matter only where no web view takes them: on the window itself.
+    if (watched->isWidgetType() && !key->isAutoRepeat() && watched->objectName() == QLatin1String("vexa-window")) {
+        switch (key->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter: keyDown(Key::Enter); break;
+        case Qt::Key_Space: keyDown(Key::Space); break;
+        default: keyDown(Key::Other); break;
+        }
+    }
+    return false;
+}
+
+} // namespace vexa

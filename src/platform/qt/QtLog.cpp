@@ -1,0 +1,45 @@
+#include "QtLog.h"
+
+#include "Engine.h"
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+namespace vexa {
+
+namespace {
+
+bool g_traceEnabled = false;
+const auto g_start = std::chrono::steady_clock::now();
+
+} // namespace
+
+void qtLogLine(std::string_view text)
+{
+    if (Engine* engine = Engine::current()) {
+        engine->log().line(text);
+        return;
+    }
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+void QtTrace::setEnabled(bool enabled) { g_traceEnabled = enabled; }
+
+bool QtTrace::enabled() { return g_traceEnabled; }
+
+void QtTrace::line(std::string_view what)
+{
+    if (!g_traceEnabled)
+        return;
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - g_start).count();
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "TRACE %.6f ", seconds);
+    std::string text(stamp);
+    text += what;
+    qtLogLine(text);
+}
+
+} // namespace vexa

@@ -1,0 +1,157 @@
+#include "QtPlatform.h"
+
+#include "Engine.h"
+#include "QtLog.h"
+#include "QtWebView.h"
+#include "QtWindow.h"
+#include "ResourcePackageAssets.h"
+#include "SqlitePrefs.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QUrl>
+
+#include <cmath>
+
+namespace vexa {
+
+namespace {
+
+// The device when the desktop has no real screen to measure (the offscreen platform).
+constexpr int kPhoneWidth = 1080;
+constexpr int kPhoneHeight = 1920;
+constexpr float kPhoneDpi = 420;
+
+struct DeviceScreen {
+    int width;
+    int height;
+    float dpi;
+    bool isDesktop;
+};
+
+DeviceScreen deviceScreen(const QtPlatformOptions& options)
+{
+    if (options.width > 0 && options.height > 0)
+        return {options.width, options.height, options.dpi > 0 ? options.dpi : kPhoneDpi, false};
+    QScreen* desktop = QGuiApplication::primaryScreen();
+    if (QGuiApplication::platformName() == QLatin1String("offscreen") || !desktop)
+        return {kPhoneWidth, kPhoneHeight, kPhoneDpi, false};
+    const qreal ratio = desktop->devicePixelRatio();
+    const QSize size = desktop->geometry().size();
+    return {static_cast<int>(std::lround(size.width() * ratio)), static_cast<int>(std::lround(size.height() * ratio)),
+            static_cast<float>(desktop->physicalDotsPerInch()), true};
+}
+
+std::string dataFolder(const QtPlatformOptions& options)
+{
+    QString folder = options.dataDir.empty() ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+                                             : QString::fromStdString(options.dataDir);
+    QDir().mkpath(folder);
+    folder = QDir(folder).absolutePath();
+    return QDir::cleanPath(folder).toStdString();
+}
+
+// Stands in when the database cannot be opened: nothing is kept, every write says why.
+class UnavailablePrefs final : public Prefs {
+public:
+    explicit UnavailablePrefs(std::string reason) : m_reason(std::move(reason)) {}
+    bool hasKey(const std::string&) override { return false; }
+    std::optional<std::string> getString(const std::string&) override { return std::nullopt; }
+    Result<void> setString(const std::string&, const std::string&) override { return Error{m_reason}; }
+    Result<void> deleteKey(const std::string&) override { return Error{m_reason}; }
+
+private:
+    std::string m_reason;
+};
+
+} // namespace
+
+QtPlatform::QtPlatform(QtPlatformOptions options)
+    : m_options(std::move(options)),
+      m_dataDir(dataFolder(m_options)),
+      m_screen(deviceScreen(m_options).width, deviceScreen(m_options).height, deviceScreen(m_options).dpi)
+{
+    const DeviceScreen device = deviceScreen(m_options);
+    if (m_options.gameDir.empty())
+        m_package = std::make_unique<ResourcePackageAssets>(m_options.gameResourceFolder);
+    else
+        m_package = std::make_unique<FolderPackageAssets>(m_options.gameDir);
+
+    m_window = std::make_unique<QtWindow>(m_screen, m_renderer, m_input, device.isDesktop);
+    m_screen.onChanged = [this] {
+        m_window->fitToScreen();
+        if (m_webView)
+            m_webView->updateZoom();
+    };
+    m_renderer.onChanged = [this] { m_window->update(); };
+}
+
+QtPlatform::~QtPlatform()
+{
+    m_renderer.onChanged = {};
+    m_screen.onChanged = {};
+}
+
+Prefs& QtPlatform::prefs()
+{
+    if (!m_prefs) {
+        const std::string path = (QDir(QString::fromStdString(m_dataDir)).filePath(QStringLiteral("prefs.sqlite")))
+                                     .toStdString();
+        auto opened = SqlitePrefs::open(path);
+        if (opened) {
+            m_prefs = std::move(*opened);
+        } else {
+            qtLogLine("QtPlatform: preferences store unavailable: " + opened.error());
+            m_prefs = std::make_unique<UnavailablePrefs>("preferences store unavailable: " + opened.error());
+        }
+    }
+    return *m_prefs;
+}
+
+std::unique_ptr<WebView> QtPlatform::createWebView()
+{
+    auto view = std::make_unique<QtWebView>(*m_window, m_screen);
+    QtWebView* raw = view.get();
+    m_webView = raw;
+    view->onDestroyed = [this, raw] {
+        if (m_webView == raw)
+            m_webView = nullptr;
+    };
+    return view;
+}
+
+bool QtPlatform::openUrl(const std::string& url)
+{
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        // Qt's offscreen platform has no desktop services: the link would vanish silently.
+        qtLogLine("OPENURL NOT HANDED TO THE SYSTEM (offscreen, no desktop): " + url);
+        return false;
+    }
+    const bool opened = QDesktopServices::openUrl(QUrl(QString::fromStdString(url), QUrl::StrictMode));
+    qtLogLine(std::string(opened ? "OPENURL HANDED TO THE SYSTEM: " : "OPENURL FAILED: ") + url);
+    return opened;
+}
+
+bool QtPlatform::launchApplication(const std::string& bundleId)
+{
+    qtLogLine("LAUNCH NOT POSSIBLE (no package manager on a desktop): " + bundleId);
+    return false;
+}
+
+void QtPlatform::quit()
+{
+    // Never from inside the engine's frame: the loop ends once the frame has returned.
+    QTimer::singleShot(0, QCoreApplication::instance(), [] { QCoreApplication::quit(); });
+}
+
+void QtPlatform::attach(Engine& engine)
+{
+    engine.setRenderer(&m_renderer);
+    m_window->show();
+}
+
+} // namespace vexa

@@ -1,0 +1,92 @@
+#pragma once
+// The desktop backend on Qt 6: a window showing the device screen, the engine's scene
+// drawn with QPainter under a Qt WebEngine view, Qt Multimedia sound, QLocale's
+// language, links through QDesktopServices, the preferences store in the data folder.
+// Everything is created and called on the Qt main thread. The platform must outlive
+// the engine and the web views it made.
+#include "FileSystem.h"
+#include "Platform.h"
+#include "QtAudio.h"
+#include "QtInput.h"
+#include "QtRenderer.h"
+#include "QtScreen.h"
+#include "QtSystemInfo.h"
+#include "QtUrlLoader.h"
+#include "UnavailableAdNetwork.h"
+#include "UnavailableGameServices.h"
+
+#include <memory>
+#include <string>
+
+namespace vexa {
+
+class Engine;
+class QtWebView;
+class QtWindow;
+
+struct QtPlatformOptions {
+    // The device screen in pixels and its DPI; 0 = the desktop's own screen.
+    int width = 0;
+    int height = 0;
+    float dpi = 0;
+    // Installed page files and the preferences database; "" = QStandardPaths' app data location.
+    std::string dataDir;
+    // The game's page files: a folder, or "" for the package compiled in below gameResourceFolder.
+    std::string gameDir;
+    std::string gameResourceFolder = ":/game";
+};
+
+class QtPlatform final : public Platform {
+public:
+    explicit QtPlatform(QtPlatformOptions options);
+    ~QtPlatform() override;
+    QtPlatform(const QtPlatform&) = delete;
+    QtPlatform& operator=(const QtPlatform&) = delete;
+
+    Screen& screen() override { return m_screen; }
+    SystemInfo& system() override { return m_system; }
+    InputSource& input() override { return m_input; }
+    AudioDevice& audio() override { return m_audio; }
+    UrlLoader& urlLoader() override { return m_urlLoader; }
+    FileSystem& files() override { return m_files; }
+    PackageAssets& packageAssets() override { return *m_package; }
+    // Opened on first use.
+    Prefs& prefs() override;
+    AdNetwork& adNetwork() override { return m_ads; }
+    GameServices& gameServices() override { return m_games; }
+    std::unique_ptr<WebView> createWebView() override;
+    std::string persistentDataPath() const override { return m_dataDir; }
+    // On the offscreen platform there is no system to hand a link to: logged, false.
+    bool openUrl(const std::string& url) override;
+    // No package manager on a desktop: logged, false.
+    bool launchApplication(const std::string& bundleId) override;
+    void quit() override;
+
+    // Draws the engine's scene in the window and shows it.
+    void attach(Engine& engine);
+
+    QtWindow& window() { return *m_window; }
+    QtScreen& qtScreen() { return m_screen; }
+    QtInput& qtInput() { return m_input; }
+    // The web view made last, while it exists.
+    QtWebView* webView() const { return m_webView; }
+
+private:
+    QtPlatformOptions m_options;
+    std::string m_dataDir;
+    QtScreen m_screen;
+    QtSystemInfo m_system;
+    QtInput m_input;
+    QtAudioDevice m_audio;
+    QtUrlLoader m_urlLoader;
+    LocalFileSystem m_files;
+    std::unique_ptr<PackageAssets> m_package;
+    std::unique_ptr<Prefs> m_prefs;
+    UnavailableAdNetwork m_ads;
+    UnavailableGameServices m_games;
+    QtRenderer m_renderer;
+    std::unique_ptr<QtWindow> m_window;
+    QtWebView* m_webView = nullptr; // non-owning: the shell owns it; cleared when it goes
+};
+
+} // namespace vexa

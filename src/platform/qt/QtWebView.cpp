@@ -1,0 +1,250 @@
+#include "QtWebView.h"
+
+#include "QtLog.h"
+#include "QtScreen.h"
+#include "QtWindow.h"
+
+#include <QFile>
+#include <QTimer>
+#include <QWebChannel>
+#include <QWebEngineLoadingInfo>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+#include <algorithm>
+#include <chrono>
+
+namespace vexa {
+
+namespace {
+
+QString readResource(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qtLogLine("QtWebView: missing resource " + path.toStdString());
+        return {};
+    }
+    return QString::fromUtf8(file.readAll());
+}
+
+QWebEngineScript documentScript(const QString& name, const QString& source, quint32 world)
+{
+    QWebEngineScript script;
+    script.setName(name);
+    script.setSourceCode(source);
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(world);
+    script.setRunsOnSubFrames(false);
+    return script;
+}
+
+const char* terminationName(int status)
+{
+    switch (status) {
+    case QWebEnginePage::NormalTerminationStatus: return "exited";
+    case QWebEnginePage::AbnormalTerminationStatus: return "failed";
+    case QWebEnginePage::CrashedTerminationStatus: return "crashed";
+    case QWebEnginePage::KilledTerminationStatus: return "killed";
+    }
+    return "stopped";
+}
+
+qint64 steadySeconds()
+{
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+} // namespace
+
+QtWebView::QtWebView(QtWindow& window, const QtScreen& screen)
+    : m_window(window), m_screen(screen), m_alive(std::make_shared<bool>(true))
+{
+    m_view = new QWebEngineView(&window);
+    m_view->setObjectName(QStringLiteral("vexa-webview"));
+    m_view->setContextMenuPolicy(Qt::NoContextMenu);
+    m_view->hide();
+    window.setWebView(m_view);
+}
+
+QtWebView::~QtWebView()
+{
+    if (onDestroyed)
+        onDestroyed();
+    m_window.setWebView(nullptr);
+    // The page must go before the channel and its native object it points at.
+    delete m_view;
+    delete m_channel;
+    delete m_native;
+}
+
+void QtWebView::init(WebViewCallbacks callbacks, bool transparentBackground, const std::string& userAgent,
+                     bool useCurrentEngine)
+{
+    // One engine on this platform: useCurrentEngine has nothing to choose.
+    (void)useCurrentEngine;
+    m_callbacks = std::move(callbacks);
+    if (m_initialised)
+        return;
+    m_initialised = true;
+
+    QWebEnginePage* page = m_view->page();
+    if (!userAgent.empty())
+        page->profile()->setHttpUserAgent(QString::fromStdString(userAgent));
+    if (transparentBackground)
+        page->setBackgroundColor(Qt::transparent);
+    QWebEngineSettings* settings = page->settings();
+    settings->setAttribute(QWebEngineSettings::ShowScrollBars, false);
+    // Games start their sounds without a tap first, as a phone's web view lets them.
+    settings->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
+
+    m_native = new QtPageChannel;
+    m_native->onPost = [this](const QString& text, const QString& href) {
+        if (m_callbacks.onMessage)
+            m_callbacks.onMessage(text.toStdString(), originOf(href));
+    };
+    m_channel = new QWebChannel;
+    m_channel->registerObject(QStringLiteral("vexaNative"), m_native);
+    page->setWebChannel(m_channel, QWebEngineScript::ApplicationWorld);
+    page->scripts().insert(documentScript(QStringLiteral("vexa-page"), readResource(":/vexa/js/pageBootstrap.js"),
+                                          QWebEngineScript::MainWorld));
+    page->scripts().insert(documentScript(QStringLiteral("vexa-relay"),
+                                          readResource(":/qtwebchannel/qwebchannel.js") +
+                                              readResource(":/vexa/js/channelRelay.js"),
+                                          QWebEngineScript::ApplicationWorld));
+
+    QObject::connect(page, &QWebEnginePage::loadingChanged, m_view, [this](const QWebEngineLoadingInfo& info) {
+        const std::string url = info.url().toString().toStdString();
+        switch (info.status()) {
+        case QWebEngineLoadingInfo::LoadStartedStatus:
+            updateZoom();
+            if (m_callbacks.onStarted)
+                m_callbacks.onStarted(url);
+            break;
+        case QWebEngineLoadingInfo::LoadSucceededStatus:
+            updateZoom();
+            if (m_callbacks.onLoaded)
+                m_callbacks.onLoaded(url);
+            break;
+        case QWebEngineLoadingInfo::LoadFailedStatus:
+            if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain) {
+                if (m_callbacks.onHttpError)
+                    m_callbacks.onHttpError(info.errorCode(), url);
+            } else if (m_callbacks.onError) {
+                m_callbacks.onError(info.errorString().toStdString() + " (" + url + ")");
+            }
+            break;
+        case QWebEngineLoadingInfo::LoadStoppedStatus:
+            break;
+        }
+    });
+    QObject::connect(page, &QWebEnginePage::renderProcessTerminated, m_view,
+                     [this](QWebEnginePage::RenderProcessTerminationStatus status, int exitCode) {
+                         onRendererGone(status, exitCode);
+                     });
+    updateZoom();
+}
+
+void QtWebView::setMargins(int left, int top, int right, int bottom)
+{
+    QtTrace::line("setMargins " + std::to_string(left) + " " + std::to_string(top) + " " + std::to_string(right) +
+                  " " + std::to_string(bottom));
+    m_window.setWebViewMargins(left, top, right, bottom);
+}
+
+void QtWebView::setVisible(bool visible)
+{
+    QtTrace::line(visible ? "setVisible true" : "setVisible false");
+    if (visible) {
+        m_view->show();
+        m_view->raise();
+        m_view->setFocus();
+    } else {
+        m_view->hide();
+        // A hidden view would make the page hidden to Chromium, which then throttles its
+        // timers and stops its animation frames. A phone's web view behind the loading
+        // screen keeps running, and the page prepares itself in exactly that time.
+        m_view->page()->setVisible(true);
+    }
+}
+
+void QtWebView::loadUrl(const std::string& url)
+{
+    QtTrace::line("loadUrl " + url);
+    m_lastRequested = QUrl(QString::fromStdString(url), QUrl::TolerantMode);
+    m_view->page()->load(m_lastRequested);
+}
+
+void QtWebView::evaluateJs(const std::string& statement)
+{
+    QtTrace::line("evaluateJs " + statement);
+    m_view->page()->runJavaScript(QString::fromStdString(statement));
+}
+
+void QtWebView::updateZoom()
+{
+    const double zoom = std::clamp(m_window.scale() * m_screen.dpi() / 160.0, 0.25, 5.0);
+    if (std::abs(m_view->page()->zoomFactor() - zoom) > 1e-6)
+        m_view->page()->setZoomFactor(zoom);
+}
+
+void QtWebView::onRendererGone(int status, int exitCode)
+{
+    QUrl url = m_view->page()->url();
+    if (!url.isValid() || url.isEmpty())
+        url = m_lastRequested;
+    std::string line = std::string("WEBVIEW RENDERER GONE: ") + terminationName(status) + ", exit code " +
+                       std::to_string(exitCode);
+
+    const qint64 now = steadySeconds();
+    while (!m_reloadTimes.empty() && now - m_reloadTimes.front() >= kReloadWindowSeconds)
+        m_reloadTimes.pop_front();
+    if (static_cast<int>(m_reloadTimes.size()) >= kMaxReloads || url.isEmpty()) {
+        qtLogLine(line + "; not reloading: " + std::to_string(kMaxReloads) + " reloads in the last " +
+                  std::to_string(kReloadWindowSeconds) + " s");
+        if (m_callbacks.onError)
+            m_callbacks.onError(std::string("the page's renderer process ") + terminationName(status));
+        return;
+    }
+    m_reloadTimes.push_back(now);
+    qtLogLine(line + "; reloading " + url.toString().toStdString() + " (" + std::to_string(m_reloadTimes.size()) +
+              " of " + std::to_string(kMaxReloads) + ")");
+    // Not from inside the termination signal: the page is still tearing the old process down.
+    std::weak_ptr<bool> alive = m_alive;
+    QTimer::singleShot(0, m_view, [this, alive, url] {
+        if (!alive.expired())
+            m_view->page()->load(url);
+    });
+}
+
+std::string QtWebView::originOf(const QString& href)
+{
+    QUrl url(href);
+    QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("blob") || scheme == QLatin1String("filesystem")) {
+        // blob:https://host/uuid belongs to the origin inside it.
+        url = QUrl(url.path());
+        scheme = url.scheme().toLower();
+    }
+    if (scheme == QLatin1String("file")) {
+        const QString path = url.path(QUrl::FullyDecoded);
+        const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+        return "file://" + (slash >= 0 ? path.left(slash) : QString()).toStdString();
+    }
+    if (url.host().isEmpty())
+        return "null";
+    std::string origin = scheme.toStdString() + "://" + url.host(QUrl::FullyEncoded).toLower().toStdString();
+    const int port = url.port();
+    const bool defaultPort = port == -1 || (scheme == QLatin1String("http") && port == 80) ||
+                             (scheme == QLatin1String("https") && port == 443);
+    if (!defaultPort)
+        origin += ":" + std::to_string(port);
+    return origin;
+}
+
+} // namespace vexa

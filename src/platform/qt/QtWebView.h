@@ -1,0 +1,91 @@
+#pragma once
+// The web view on Qt WebEngine.
+//
+// Page channel: window.vexaShell.postMessage(text) is defined in the page's own world
+// before any page script runs. It hands the text, through a DOM event on the frame's
+// document, to a relay in an isolated world that owns the QWebChannel; the relay adds
+// the frame's address (location.href, read in that world, where page scripts cannot
+// reach or fake it) and queues whatever was posted before the channel was up.
+// Both scripts go into the main frame only, and Qt WebEngine gives the channel's
+// transport to the main frame only and drops what a replaced main frame still sends,
+// so the origin reported with a message is the origin of the main-frame document
+// that posted it, also while a navigation is under way.
+// Limit: Chromium treats every file:// page as one origin, so a file page embedded by
+// the page as an iframe (from another folder) may call parent.vexaShell.postMessage
+// and is reported as the embedding page; only the page's own choice of frames does that.
+//
+// A renderer process that crashes or is killed is logged and the page reloaded,
+// at most kMaxReloads times within kReloadWindowSeconds; then it is reported as an error.
+#include "WebView.h"
+
+#include <QWebEngineView>
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+
+#include <deque>
+#include <memory>
+
+class QWebChannel;
+
+namespace vexa {
+
+class QtScreen;
+class QtWindow;
+
+// The native end of the page channel, registered as "vexaNative".
+class QtPageChannel final : public QObject {
+    Q_OBJECT
+public:
+    std::function<void(const QString& text, const QString& href)> onPost;
+    Q_INVOKABLE void postMessage(const QString& text, const QString& href)
+    {
+        if (onPost)
+            onPost(text, href);
+    }
+};
+
+class QtWebView final : public WebView {
+public:
+    static constexpr int kMaxReloads = 3;
+    static constexpr int kReloadWindowSeconds = 60;
+
+    QtWebView(QtWindow& window, const QtScreen& screen);
+    ~QtWebView() override;
+
+    void init(WebViewCallbacks callbacks, bool transparentBackground, const std::string& userAgent,
+              bool useCurrentEngine) override;
+    void setMargins(int left, int top, int right, int bottom) override;
+    void setVisible(bool visible) override;
+    void loadUrl(const std::string& url) override;
+    void evaluateJs(const std::string& statement) override;
+
+    QWebEngineView* view() const { return m_view; }
+    // Called from the destructor.
+    std::function<void()> onDestroyed;
+    // Page zoom so that one CSS pixel is dpi/160 device pixels, as on a phone.
+    void updateZoom();
+
+    // The origin reported for a message from a document at href: scheme://host[:port]
+    // (default ports left out), "file://" + the folder for a file page, "null" for
+    // documents without an origin of their own (about:, data:).
+    static std::string originOf(const QString& href);
+
+private:
+    void onRendererGone(int status, int exitCode);
+
+    QtWindow& m_window;
+    const QtScreen& m_screen;
+    QPointer<QWebEngineView> m_view; // a child of the window; deleted here
+    QWebChannel* m_channel = nullptr;
+    QtPageChannel* m_native = nullptr;
+    WebViewCallbacks m_callbacks;
+    bool m_initialised = false;
+    QUrl m_lastRequested;
+    std::deque<qint64> m_reloadTimes; // steady-clock seconds of recent reloads
+    std::shared_ptr<bool> m_alive;
+};
+
+} // namespace vexa

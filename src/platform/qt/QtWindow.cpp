@@ -1,0 +1,135 @@
+#include "QtWindow.h"
+
+#include "QtInput.h"
+#include "QtRenderer.h"
+#include "QtScreen.h"
+
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+
+#include <algorithm>
+
+namespace vexa {
+
+QtWindow::QtWindow(QtScreen& screen, QtRenderer& renderer, QtInput& input, bool fullScreen)
+    : m_screen(screen), m_renderer(renderer), m_input(input), m_fullScreen(fullScreen)
+{
+    setObjectName(QStringLiteral("vexa-window"));
+    setWindowTitle(QStringLiteral("Vexa Shell"));
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    fitToScreen();
+}
+
+void QtWindow::fitToScreen()
+{
+    const qreal w = m_screen.width();
+    const qreal h = m_screen.height();
+    QScreen* desktop = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (QGuiApplication::platformName() == QLatin1String("offscreen") || !desktop) {
+        // No desktop to fit: one window pixel per device pixel, so screenshots are the device's size.
+        m_scale = 1;
+    } else {
+        const qreal ratio = desktop->devicePixelRatio();
+        const QRect avail = desktop->availableGeometry();
+        if (m_fullScreen && std::abs(w / ratio - desktop->geometry().width()) < 1 &&
+            std::abs(h / ratio - desktop->geometry().height()) < 1) {
+            m_scale = 1 / ratio;
+        } else {
+            m_fullScreen = false; // the device turned: a window of its new shape
+            m_scale = std::min({1 / ratio, 0.92 * avail.width() / w, 0.92 * avail.height() / h});
+        }
+    }
+    const QSize size(std::max(1, qRound(w * m_scale)), std::max(1, qRound(h * m_scale)));
+    if (m_fullScreen) {
+        showFullScreen();
+    } else {
+        if (isFullScreen())
+            showNormal();
+        setFixedSize(size);
+    }
+    placeWebView();
+    update();
+}
+
+void QtWindow::setWebView(QWidget* view)
+{
+    m_webView = view;
+    if (view) {
+        view->setParent(this);
+        placeWebView();
+    }
+}
+
+void QtWindow::setWebViewMargins(int left, int top, int right, int bottom)
+{
+    m_margins[0] = left;
+    m_margins[1] = top;
+    m_margins[2] = right;
+    m_margins[3] = bottom;
+    placeWebView();
+}
+
+void QtWindow::placeWebView()
+{
+    if (!m_webView)
+        return;
+    const qreal left = std::max(0, m_margins[0]) * m_scale;
+    const qreal top = std::max(0, m_margins[1]) * m_scale;
+    const qreal right = std::max(0, m_margins[2]) * m_scale;
+    const qreal bottom = std::max(0, m_margins[3]) * m_scale;
+    const QRectF area(left, top, std::max<qreal>(0, width() - left - right),
+                      std::max<qreal>(0, height() - top - bottom));
+    m_webView->setGeometry(area.toRect());
+}
+
+QPointF QtWindow::toScreenPixels(const QPointF& windowPoint) const
+{
+    return {windowPoint.x() / m_scale, m_screen.height() - windowPoint.y() / m_scale};
+}
+
+QPointF QtWindow::toWindow(const QPointF& screenPixelsTopLeft) const
+{
+    return screenPixelsTopLeft * m_scale;
+}
+
+QImage QtWindow::screenshot() { return grab().toImage(); }
+
+void QtWindow::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), m_renderer.background());
+    painter.scale(m_scale, m_scale);
+    m_renderer.paint(painter);
+}
+
+void QtWindow::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    const QPointF p = toScreenPixels(event->position());
+    m_input.pointerDown({static_cast<float>(p.x()), static_cast<float>(p.y())});
+}
+
+void QtWindow::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    const QPointF p = toScreenPixels(event->position());
+    m_input.pointerUp({static_cast<float>(p.x()), static_cast<float>(p.y())});
+}
+
+void QtWindow::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPointF p = toScreenPixels(event->position());
+    m_input.pointerMoved({static_cast<float>(p.x()), static_cast<float>(p.y())});
+}
+
+void QtWindow::leaveEvent(QEvent*) { m_input.pointerLeft(); }
+
+void QtWindow::resizeEvent(QResizeEvent*) { placeWebView(); }
+
+} // namespace vexa

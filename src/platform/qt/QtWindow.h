@@ -1,0 +1,55 @@
+#pragma once
+// The shell's window. Its client area shows the device screen scaled to fit the
+// desktop (one device pixel = scale() window pixels); the scene is painted under the
+// web view, which is a child placed by the margins the shell sets.
+#include <QWidget>
+
+namespace vexa {
+
+class QtInput;
+class QtRenderer;
+class QtScreen;
+
+class QtWindow final : public QWidget {
+    Q_OBJECT
+public:
+    // fullScreen: the device is the desktop's own screen, shown full screen until it turns.
+    QtWindow(QtScreen& screen, QtRenderer& renderer, QtInput& input, bool fullScreen);
+
+    qreal scale() const { return m_scale; }
+    // The device screen is w x h; fit the window to it.
+    void fitToScreen();
+
+    // The web view's widget, placed by margins in screen pixels.
+    void setWebView(QWidget* view);
+    void setWebViewMargins(int left, int top, int right, int bottom);
+    QWidget* webView() const { return m_webView; }
+
+    // Window position <-> screen pixels (origin bottom left, y up).
+    QPointF toScreenPixels(const QPointF& windowPoint) const;
+    QPointF toWindow(const QPointF& screenPixelsTopLeft) const;
+
+    // The window as shown, scene and web view together.
+    QImage screenshot();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void placeWebView();
+
+    QtScreen& m_screen;
+    QtRenderer& m_renderer;
+    QtInput& m_input;
+    bool m_fullScreen;
+    qreal m_scale = 1;
+    QWidget* m_webView = nullptr; // owned as a child widget
+    int m_margins[4] = {0, 0, 0, 0};
+};
+
+} // namespace vexa

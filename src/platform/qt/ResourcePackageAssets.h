@@ -1,0 +1,25 @@
+#pragma once
+// A package compiled into the executable as Qt resources, below a resource folder
+// such as ":/game". Its root is announced as a URL ("qrc:///game"), so the installer
+// reads every file through the URL loader, as it would read a phone's package.
+#include "PackageAssets.h"
+
+namespace vexa {
+
+class ResourcePackageAssets final : public PackageAssets {
+public:
+    // resourceFolder: ":/game"
+    explicit ResourcePackageAssets(std::string resourceFolder);
+
+    Result<void> initialize() override;
+    // The same listing as FolderPackageAssets: "/" first, then the files' relative
+    // paths in ordinal order ignoring ASCII case.
+    std::vector<std::string> listFiles(const std::string& directory, const std::string& pattern,
+                                       bool allDirectories) override;
+    std::string streamingAssetsPath() const override;
+
+private:
+    std::string m_folder;
+};
+
+} // namespace vexa
