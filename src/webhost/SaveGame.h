@@ -20,8 +20,8 @@ public:
     std::string toJSON() const;
     const std::string& getName() const { return gamename; }
 
-    // The data text of a record stored under key; nullopt when the text is not
-    // a record of this form.
+    // The data text of a record stored under key, as a view into record;
+    // nullopt when the text is not a record of this form.
     static std::optional<std::string_view> gameDataOf(std::string_view record, std::string_view key);
 
     std::string gamename;

@@ -44,7 +44,8 @@ TEST_P(RecordDataText, ComesBackExactlyAsStored)
 {
     const RoundTrip& c = GetParam();
     const SaveGame record(c.key, "6/11/2024 7:05:09 PM", "Vexa Headless", "1.0", "guest", c.data);
-    auto data = SaveGame::gameDataOf(record.toJSON(), c.key);
+    const std::string text = record.toJSON();
+    auto data = SaveGame::gameDataOf(text, c.key); // a view into text
     ASSERT_TRUE(data.has_value());
     EXPECT_EQ(*data, c.data);
 }
