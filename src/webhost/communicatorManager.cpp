@@ -274,18 +274,6 @@ bool isInFolder(std::string_view origin, std::string_view folder)
     return origin.size() == folder.size() || origin[folder.size()] == '/';
 }
 
-std::string withEncodedSpaces(std::string_view text)
-{
-    std::string out;
-    for (char c : text) {
-        if (c == ' ')
-            out += "%20";
-        else
-            out += c;
-    }
-    return out;
-}
-
 bool startsWithNoCase(std::string_view text, std::string_view prefix)
 {
     if (text.size() < prefix.size())
@@ -336,16 +324,17 @@ bool communicatorManager::isTrustedOrigin(std::string_view origin)
 {
     if (origin.empty())
         return false;
+    // A web view may report a folder with its spaces as written or as in the page's URL.
+    static const std::string home = homePageOrigin(settings::HOME_PAGE);
     if (origin.starts_with("file://")) {
         if (Engine* engine = Engine::current()) {
-            const std::string dataFolder = "file://" + engine->platform().persistentDataPath();
-            if (isInFolder(origin, dataFolder) || isInFolder(origin, withEncodedSpaces(dataFolder)))
+            const std::string& data = engine->platform().persistentDataPath();
+            if (isInFolder(origin, "file://" + data) || isInFolder(origin, CWebView::startUrlOf(data)))
                 return true;
         }
-        const std::string home = homePageOrigin(settings::HOME_PAGE);
-        return home.starts_with("file://") && (isInFolder(origin, home) || isInFolder(origin, withEncodedSpaces(home)));
+        return home.starts_with("file://") &&
+               (isInFolder(origin, home) || isInFolder(origin, CWebView::startUrlOf(home.substr(7))));
     }
-    const std::string home = homePageOrigin(settings::HOME_PAGE);
     return !home.starts_with("file://") && origin == home;
 }
 
