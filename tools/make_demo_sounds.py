@@ -2,7 +2,7 @@
 """Writes the demo game's sound effects as small 16-bit mono WAV files.
 
 The sounds are synthesised (sine sweeps, arpeggios, filtered noise) so that the
-game ships no recorded material. Run it from anywhere; it writes ../sounds/.
+game ships no recorded material. Run it from anywhere; it writes games/demo/sounds/.
 """
 import math
 import random
@@ -11,7 +11,7 @@ import wave
 from pathlib import Path
 
 RATE = 22050
-OUT = Path(__file__).resolve().parent.parent / "sounds"
+OUT = Path(__file__).resolve().parent.parent / "games" / "demo" / "sounds"
 
 
 def envelope(i, n, attack=0.01, release=0.08):
