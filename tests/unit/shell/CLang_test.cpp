@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <array>
 #include <string>
 
@@ -26,6 +28,11 @@ struct LanguageCase {
     const char* backHome;
     const char* ownName;
 };
+
+void PrintTo(const LanguageCase& c, std::ostream* os)
+{
+    *os << c.requested;
+}
 
 class CLangSetLanguage : public ::testing::TestWithParam<LanguageCase> {};
 

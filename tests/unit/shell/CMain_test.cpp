@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -61,6 +63,11 @@ struct LanguageCase {
     const char* warning;
 };
 
+void PrintTo(const LanguageCase& c, std::ostream* os)
+{
+    *os << c.system;
+}
+
 class CMainLanguage : public ::testing::TestWithParam<LanguageCase> {};
 
 TEST_P(CMainLanguage, DetectsTheLanguageFromTheSystemName)
@@ -90,6 +97,11 @@ struct TurnCase {
     int changes;                               // "ORIENTATION CHANGED" lines in all
     bool portraitAtEnd;
 };
+
+void PrintTo(const TurnCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class OrientationWatch : public ::testing::TestWithParam<TurnCase> {};
 
@@ -189,6 +201,11 @@ struct PauseCase {
     bool audioActive;
     std::vector<std::string> mutes;
 };
+
+void PrintTo(const PauseCase& c, std::ostream* os)
+{
+    *os << (c.audioActive ? "sound on" : "sound off");
+}
 
 class CMainPause : public ::testing::TestWithParam<PauseCase> {};
 

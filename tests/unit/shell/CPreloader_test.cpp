@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace vexa {
 namespace {
 
@@ -42,6 +44,11 @@ struct ProgressCase {
     const char* text;
     float scale;
 };
+
+void PrintTo(const ProgressCase& c, std::ostream* os)
+{
+    *os << c.value << "/" << c.total;
+}
 
 class LoadingScreenProgress : public LoadingScreen, public ::testing::WithParamInterface<ProgressCase> {};
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <optional>
 #include <string>
 
@@ -37,6 +39,11 @@ struct RoundTrip {
     std::string data;
 };
 
+void PrintTo(const RoundTrip& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class RecordDataText : public ::testing::TestWithParam<RoundTrip> {};
 
 // The record's punctuation may appear anywhere in the key and in the data.
@@ -67,6 +74,11 @@ struct Malformed {
     const char* name;
     std::string record;
 };
+
+void PrintTo(const Malformed& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ForeignRecord : public ::testing::TestWithParam<Malformed> {};
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -142,6 +144,11 @@ struct InitCase {
     ScreenOrientation requested;
 };
 
+void PrintTo(const InitCase& c, std::ostream* os)
+{
+    *os << c.orientation;
+}
+
 class BridgeGameInit : public Bridge, public ::testing::WithParamInterface<InitCase> {};
 
 TEST_P(BridgeGameInit, StartsThePreloaderSetsTheOrientationAndEntersTheGame)
@@ -170,6 +177,11 @@ struct ReadyCase {
     const char* sound;
 };
 
+void PrintTo(const ReadyCase& c, std::ostream* os)
+{
+    *os << c.lang;
+}
+
 class BridgeGameReady : public Bridge, public ::testing::WithParamInterface<ReadyCase> {};
 
 TEST_P(BridgeGameReady, PassesLanguageStartsTheGameSoundThenShowsThePage)
@@ -196,6 +208,11 @@ struct SaveCase {
     std::string data;  // as written in the message
     std::string reply; // first argument of the receive call
 };
+
+void PrintTo(const SaveCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class BridgeSaveData : public Bridge, public ::testing::WithParamInterface<SaveCase> {};
 
@@ -269,6 +286,11 @@ struct LinkCase {
     bool opened;
 };
 
+void PrintTo(const LinkCase& c, std::ostream* os)
+{
+    *os << c.link;
+}
+
 class BridgeOpenLink : public Bridge, public ::testing::WithParamInterface<LinkCase> {};
 
 TEST_P(BridgeOpenLink, OnlyWebAndMailLinksGoToTheSystem)
@@ -301,6 +323,11 @@ struct OriginCase {
     std::function<std::string(const std::string& dataPath)> origin;
     bool accepted;
 };
+
+void PrintTo(const OriginCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 std::string homeOrigin()
 {

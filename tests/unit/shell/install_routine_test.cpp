@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -140,6 +142,11 @@ struct StartUrlCase {
     const char* url;
 };
 
+void PrintTo(const StartUrlCase& c, std::ostream* os)
+{
+    *os << c.path;
+}
+
 class StartUrl : public ::testing::TestWithParam<StartUrlCase> {};
 
 TEST_P(StartUrl, IsTheFileUrlWithSpacesAsPercentTwenty)
@@ -184,6 +191,11 @@ struct FailureCase {
     bool throughUrls;
     std::vector<std::string> installed; // files that arrive before the routine ends
 };
+
+void PrintTo(const FailureCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class InstallFailure : public ::testing::TestWithParam<FailureCase> {};
 
@@ -248,6 +260,11 @@ struct PathCase {
     const char* relative;
     bool allowed;
 };
+
+void PrintTo(const PathCase& c, std::ostream* os)
+{
+    *os << c.relative;
+}
 
 class InstallPath : public ::testing::TestWithParam<PathCase> {};
 

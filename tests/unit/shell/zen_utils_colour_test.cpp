@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <optional>
 #include <string>
 
@@ -14,6 +16,11 @@ struct ColourCase {
     const char* hex;
     std::optional<Color> expected; // nullopt: an error
 };
+
+void PrintTo(const ColourCase& c, std::ostream* os)
+{
+    *os << c.hex;
+}
 
 class HexToColorCases : public ::testing::TestWithParam<ColourCase> {};
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 #include <array>
 #include <numeric>
@@ -37,6 +39,11 @@ struct ShuffleCase {
     std::string after;
 };
 
+void PrintTo(const ShuffleCase& c, std::ostream* os)
+{
+    *os << c.before;
+}
+
 class ArrayShuffle : public ::testing::TestWithParam<ShuffleCase> {};
 
 TEST_P(ArrayShuffle, ForwardPassWithFractionsScaledToTheLengthLeft)
@@ -64,6 +71,11 @@ struct ListShuffleCase {
     std::string after;
     std::vector<int> upperBounds;
 };
+
+void PrintTo(const ListShuffleCase& c, std::ostream* os)
+{
+    *os << c.before;
+}
 
 class ListShuffle : public ::testing::TestWithParam<ListShuffleCase> {};
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <limits>
 #include <optional>
 #include <string>
@@ -13,6 +15,11 @@ struct TimeCase {
     float milliseconds;
     std::optional<std::string> expected; // nullopt: an error
 };
+
+void PrintTo(const TimeCase& c, std::ostream* os)
+{
+    *os << c.milliseconds;
+}
 
 class FormatTime : public ::testing::TestWithParam<TimeCase> {};
 
