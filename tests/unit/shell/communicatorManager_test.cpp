@@ -7,10 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 

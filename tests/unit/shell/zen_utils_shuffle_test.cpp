@@ -4,11 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <algorithm>
 #include <array>
 #include <numeric>
+#include <ostream>
 #include <string>
 #include <vector>
 

@@ -2,10 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <limits>
 #include <optional>
+#include <ostream>
 #include <string>
 
 namespace vexa {
