@@ -227,9 +227,10 @@ std::shared_ptr<const QImage> QtRenderer::image(const std::string& file, const C
     if (grey || !plainColour) {
         std::shared_ptr<const QImage> base = image(file, Color{}, false);
         if (base) {
-            QImage made = grey ? greyed(*base) : *base;
-            if (!plainColour)
-                made = tinted(made, tint);
+            // As a shader would: the texture times the colour, then the disabled look of that.
+            QImage made = plainColour ? *base : tinted(*base, tint);
+            if (grey)
+                made = greyed(made);
             result = std::make_shared<const QImage>(std::move(made));
         }
     } else {

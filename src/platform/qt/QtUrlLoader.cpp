@@ -53,7 +53,9 @@ void readChunk(const std::weak_ptr<QtUrlLoad>& weak)
         return;
     }
     load->m_progress = size > 0 ? static_cast<float>(load->m_bytes.size()) / static_cast<float>(size) : 0;
-    QTimer::singleShot(0, QCoreApplication::instance(), [weak] { readChunk(weak); });
+    // A real timer, not a posted call: posted calls queued while posted calls run are
+    // delivered in the same turn, and the whole file would arrive before any frame.
+    QTimer::singleShot(1, Qt::PreciseTimer, QCoreApplication::instance(), [weak] { readChunk(weak); });
 }
 
 } // namespace

@@ -166,11 +166,18 @@ void QtWebView::setVisible(bool visible)
         m_view->setFocus();
     } else {
         m_view->hide();
-        // A hidden view would make the page hidden to Chromium, which then throttles its
-        // timers and stops its animation frames. A phone's web view behind the loading
-        // screen keeps running, and the page prepares itself in exactly that time.
-        m_view->page()->setVisible(true);
+        keepPageRunning();
     }
+}
+
+void QtWebView::keepPageRunning()
+{
+    // A hidden view makes its page hidden to Chromium, which then throttles the page's
+    // timers and stops its animation frames. A phone's web view behind the loading
+    // screen keeps running, and the page prepares itself in exactly that time. Before
+    // the first load the page has no web contents to tell: loadUrl asks again.
+    if (!m_view->isVisible())
+        m_view->page()->setVisible(true);
 }
 
 void QtWebView::loadUrl(const std::string& url)
@@ -178,6 +185,7 @@ void QtWebView::loadUrl(const std::string& url)
     QtTrace::line("loadUrl " + url);
     m_lastRequested = QUrl(QString::fromStdString(url), QUrl::TolerantMode);
     m_view->page()->load(m_lastRequested);
+    keepPageRunning();
 }
 
 void QtWebView::evaluateJs(const std::string& statement)
@@ -217,8 +225,10 @@ void QtWebView::onRendererGone(int status, int exitCode)
     // Not from inside the termination signal: the page is still tearing the old process down.
     std::weak_ptr<bool> alive = m_alive;
     QTimer::singleShot(0, m_view, [this, alive, url] {
-        if (!alive.expired())
-            m_view->page()->load(url);
+        if (alive.expired())
+            return;
+        m_view->page()->load(url);
+        keepPageRunning();
     });
 }
 

@@ -75,6 +75,7 @@ public:
 
 private:
     void onRendererGone(int status, int exitCode);
+    void keepPageRunning();
 
     QtWindow& m_window;
     const QtScreen& m_screen;

@@ -1,0 +1,197 @@
+// The QPainter renderer draws the engine's scene through the main camera: sprites
+// by draw order, tinted, the "saturation" material grey, text with its outline,
+// GUI labels on top; and it asks for a repaint only when the picture changed.
+#include "Camera.h"
+#include "HeadlessHarness.h"
+#include "QtRenderer.h"
+#include "SpriteRenderer.h"
+#include "Text.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace vexa {
+namespace {
+
+class GuiLabelComponent : public Component {
+protected:
+    void onGui(Gui& gui) override { gui.label(0, 0, 200, 40, "LABEL", 30, Color{0, 0, 1, 1}); }
+};
+
+// A 200 x 200 screen, a camera showing 2 x 2 game units: 100 pixels per unit.
+// white.png is 50 x 50 pixels at 100 pixels per unit: a 50-pixel square on screen.
+class QtRendererTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_assets.isValid());
+        QDir root(m_assets.path());
+        root.mkpath("sprites");
+        root.mkpath("shaders");
+        QImage white(50, 50, QImage::Format_ARGB32);
+        white.fill(Qt::white);
+        ASSERT_TRUE(white.save(root.filePath("sprites/white.png")));
+        QFile material(root.filePath("shaders/saturation.json"));
+        ASSERT_TRUE(material.open(QIODevice::WriteOnly));
+        material.write(R"({"shader": "saturation"})");
+        material.close();
+
+        HeadlessOptions screen;
+        screen.width = 200;
+        screen.height = 200;
+        HarnessOptions options;
+        options.assetsRoot = m_assets.path().toStdString();
+        m_harness = std::make_unique<HeadlessHarness>(screen, options);
+        Engine& engine = m_harness->engine();
+        m_cameraNode = engine.createNode("Camera");
+        m_cameraNode->setLocalPosition({0, 0, -10});
+        Camera* camera = m_cameraNode->addComponent<Camera>();
+        camera->setOrthographicSize(1);
+        engine.setRenderer(&m_renderer);
+        m_renderer.onChanged = [this] { ++m_changes; };
+    }
+
+    SpriteRenderer* sprite(const char* name, Vec3 position, Color color = {}, int order = 0)
+    {
+        Engine& engine = m_harness->engine();
+        Node* node = engine.createNode(name);
+        node->setLocalPosition(position);
+        auto* renderer = node->addComponent<SpriteRenderer>();
+        renderer->setSprite(engine.resources().sprite("sprites/white"));
+        renderer->setColor(color);
+        renderer->setOrder(order);
+        return renderer;
+    }
+
+    QImage draw()
+    {
+        m_harness->frame();
+        QImage image(200, 200, QImage::Format_ARGB32);
+        image.fill(m_renderer.background());
+        QPainter painter(&image);
+        m_renderer.paint(painter);
+        painter.end();
+        return image;
+    }
+
+    static int countPixels(const QImage& image, QRgb colour)
+    {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += (image.pixel(x, y) & 0xffffff) == (colour & 0xffffff);
+        return n;
+    }
+
+    QTemporaryDir m_assets;
+    std::unique_ptr<HeadlessHarness> m_harness;
+    Node* m_cameraNode = nullptr;
+    QtRenderer m_renderer;
+    int m_changes = 0;
+};
+
+TEST_F(QtRendererTest, SpriteIsASquareOfItsSizeAtItsPositionThroughTheCamera)
+{
+    sprite("s", {0.5f, 0.5f, 0}, Color{1, 0, 0, 1});
+    m_cameraNode->setLocalPosition({0.25f, 0, -10});
+    const QImage image = draw();
+    // World (0.5, 0.5) seen from a camera at x 0.25: screen (125, 50) from the top left.
+    EXPECT_EQ(image.pixel(125, 50) & 0xffffff, 0xff0000u);
+    EXPECT_EQ(image.pixel(101, 26) & 0xffffff, 0xff0000u);
+    EXPECT_EQ(image.pixel(148, 73) & 0xffffff, 0xff0000u);
+    EXPECT_EQ(image.pixel(98, 50) & 0xffffff, 0x000000u);
+    EXPECT_EQ(image.pixel(125, 77) & 0xffffff, 0x000000u);
+    EXPECT_NEAR(countPixels(image, 0xff0000), 50 * 50, 150);
+}
+
+TEST_F(QtRendererTest, ColourAndTheSaturationMaterialChangeTheSprite)
+{
+    const struct {
+        Color tint;
+        bool grey;
+        QRgb expected;
+    } cases[] = {
+        {{1, 1, 1, 1}, false, 0xffffff},
+        {{0, 0, 1, 1}, false, 0x0000ff},
+        {{1, 0, 0, 1}, false, 0xff0000},
+        // The disabled look: the tinted sprite's luminance.
+        {{1, 0, 0, 1}, true, static_cast<QRgb>(qGray(255, 0, 0) * 0x010101)},
+        {{1, 1, 1, 1}, true, 0xffffff},
+    };
+    for (const auto& c : cases) {
+        SpriteRenderer* s = sprite("s", {0, 0, 0}, c.tint);
+        if (c.grey)
+            s->setMaterial(m_harness->engine().resources().material("shaders/saturation"));
+        const QImage image = draw();
+        EXPECT_EQ(image.pixel(100, 100) & 0xffffff, c.expected & 0xffffff) << c.tint.r << c.tint.g << c.tint.b << c.grey;
+        m_harness->engine().destroy(s->node());
+    }
+}
+
+TEST_F(QtRendererTest, DrawOrderDecidesBeforeSceneOrderAndInactiveNodesAreNotDrawn)
+{
+    SpriteRenderer* red = sprite("red", {0, 0, 0}, Color{1, 0, 0, 1}, 2);
+    SpriteRenderer* blue = sprite("blue", {0, 0, 0}, Color{0, 0, 1, 1}, 1);
+    EXPECT_EQ(draw().pixel(100, 100) & 0xffffff, 0xff0000u) << "the higher order is drawn last";
+    red->setOrder(0);
+    EXPECT_EQ(draw().pixel(100, 100) & 0xffffff, 0x0000ffu);
+    blue->setOrder(0);
+    EXPECT_EQ(draw().pixel(100, 100) & 0xffffff, 0x0000ffu) << "same order: the later in the scene on top";
+    blue->node().setActive(false);
+    EXPECT_EQ(draw().pixel(100, 100) & 0xffffff, 0xff0000u);
+}
+
+TEST_F(QtRendererTest, TextIsDrawnWithItsOutlineAroundIt)
+{
+    Engine& engine = m_harness->engine();
+    Node* node = engine.createNode("t");
+    auto* text = node->addComponent<Text>();
+    text->setText("WWW");
+    text->setSize(0.6f);
+    text->setColor(Color{1, 1, 1, 1});
+    QImage plain = draw();
+    EXPECT_GT(countPixels(plain, 0xffffff), 200);
+    EXPECT_EQ(countPixels(plain, 0x00ff00), 0);
+
+    auto* outline = node->addComponent<Outline>();
+    outline->setEffectColor(Color{0, 1, 0, 1});
+    QImage outlined = draw();
+    EXPECT_GT(countPixels(outlined, 0xffffff), 100);
+    EXPECT_GT(countPixels(outlined, 0x00ff00), 100);
+}
+
+TEST_F(QtRendererTest, GuiLabelsAreDrawnInScreenPixelsOnTop)
+{
+    sprite("s", {-0.5f, 0.75f, 0}, Color{1, 0, 0, 1}, 100);
+    Node* node = m_harness->engine().createNode("gui");
+    node->addComponent<GuiLabelComponent>();
+    const QImage image = draw();
+    int blueInLabel = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 200; ++x)
+            blueInLabel += (image.pixel(x, y) & 0xffffff) == 0x0000ff;
+    EXPECT_GT(blueInLabel, 50);
+    EXPECT_EQ(countPixels(image.copy(0, 40, 200, 160), 0x0000ff), 0);
+}
+
+TEST_F(QtRendererTest, AsksForARepaintOnlyWhenThePictureChanged)
+{
+    SpriteRenderer* s = sprite("s", {0, 0, 0});
+    draw();
+    const int afterFirst = m_changes;
+    EXPECT_GE(afterFirst, 1);
+    draw();
+    draw();
+    EXPECT_EQ(m_changes, afterFirst);
+    s->node().setLocalPosition({0.1f, 0, 0});
+    draw();
+    EXPECT_EQ(m_changes, afterFirst + 1);
+}
+
+} // namespace
+} // namespace vexa

@@ -1,0 +1,91 @@
+// The --script file format and the --device option of vexa-shell.
+#include "ScriptEvents.h"
+
+#include <gtest/gtest.h>
+
+namespace vexa {
+namespace {
+
+using Kind = ScriptEvent::Kind;
+
+TEST(ScriptEvents, ReadsEveryEventWithItsTimeAndArguments)
+{
+    const ScriptParse parsed = parseScript("# a comment\n"
+                                           "\n"
+                                           "0.5 tap 540 1700\n"
+                                           "1   back\n"
+                                           "1   focus-lost\n"
+                                           "2.25 focus-gained\n"
+                                           "3 resize 1920x1080\n"
+                                           "4 screenshot out/shot.png\n"
+                                           "5 quit\n");
+    ASSERT_EQ(parsed.error, "");
+    ASSERT_EQ(parsed.events.size(), 7u);
+    const Kind kinds[] = {Kind::Tap, Kind::Back, Kind::FocusLost, Kind::FocusGained,
+                          Kind::Resize, Kind::Screenshot, Kind::Quit};
+    const double times[] = {0.5, 1, 1, 2.25, 3, 4, 5};
+    for (std::size_t i = 0; i < 7; ++i) {
+        EXPECT_EQ(parsed.events[i].kind, kinds[i]) << i;
+        EXPECT_DOUBLE_EQ(parsed.events[i].seconds, times[i]) << i;
+    }
+    EXPECT_EQ(parsed.events[0].x, 540);
+    EXPECT_EQ(parsed.events[0].y, 1700);
+    EXPECT_EQ(parsed.events[4].x, 1920);
+    EXPECT_EQ(parsed.events[4].y, 1080);
+    EXPECT_EQ(parsed.events[5].file, "out/shot.png");
+    EXPECT_EQ(parsed.events[0].line, 3);
+}
+
+TEST(ScriptEvents, RejectsABadLineAndSaysWhichOne)
+{
+    const struct {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"soon back\n", "line 1: the time \"soon\" is not a number of seconds"},
+        {"-1 back\n", "line 1: the time \"-1\" is not a number of seconds"},
+        {"2 back\n1 back\n", "line 2: the time goes backwards"},
+        {"1\n", "line 1: no event after the time"},
+        {"1 jump\n", "line 1: unknown event \"jump\""},
+        {"1 tap 10\n", "line 1: tap needs two whole numbers: x y"},
+        {"1 tap 10 ten\n", "line 1: tap needs two whole numbers: x y"},
+        {"1 back now\n", "line 1: back takes no arguments"},
+        {"1 resize 1920*1080\n", "line 1: resize needs a size: WIDTHxHEIGHT"},
+        {"1 resize 0x1080\n", "line 1: resize needs a size: WIDTHxHEIGHT"},
+        {"1 screenshot\n", "line 1: screenshot needs one file name"},
+    };
+    for (const auto& c : cases) {
+        const ScriptParse parsed = parseScript(c.text);
+        EXPECT_EQ(parsed.error, c.error) << c.text;
+        EXPECT_TRUE(parsed.events.empty()) << c.text;
+    }
+}
+
+TEST(ScriptEvents, DeviceIsPixelsAndAnOptionalDpi)
+{
+    const struct {
+        const char* text;
+        bool ok;
+        int width, height;
+        float dpi;
+    } cases[] = {
+        {"1080x1920@420", true, 1080, 1920, 420},
+        {"1920x1080@160.5", true, 1920, 1080, 160.5f},
+        {"720x1280", true, 720, 1280, 300}, // the DPI given before stays
+        {"1080x1920@", false, 0, 0, 300},
+        {"1080x1920@0", false, 0, 0, 300},
+        {"1080by1920", false, 0, 0, 300},
+        {"x1920@420", false, 0, 0, 300},
+    };
+    for (const auto& c : cases) {
+        int width = 0, height = 0;
+        float dpi = 300;
+        EXPECT_EQ(parseDevice(c.text, width, height, dpi), c.ok) << c.text;
+        EXPECT_EQ(width, c.width) << c.text;
+        EXPECT_EQ(height, c.height) << c.text;
+        EXPECT_FLOAT_EQ(dpi, c.dpi) << c.text;
+    }
+}
+
+} // namespace
+} // namespace vexa

@@ -1,0 +1,354 @@
+#!/usr/bin/env python3
+"""End-to-end checks of vexa-shell: the real executable, the real web engine, real pages.
+
+Each case starts vexa-shell (offscreen unless it says otherwise) on a test page from
+tests/e2e/pages with a fresh data folder, reads its standard output line by line and
+checks what the shell logged and what the page reported back through "trace" messages.
+Every wait has a deadline; the shell is also started with --run-for as a last resort.
+
+    run_e2e.py --shell PATH --pages DIR CASE
+"""
+import argparse
+import json
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+WAIT_SECONDS = 40       # longest wait for one expected line
+RUN_FOR_SECONDS = 90    # the shell quits by itself after this, whatever happens
+
+
+class Failure(Exception):
+    pass
+
+
+class Shell:
+    """A running vexa-shell and the lines it printed so far."""
+
+    def __init__(self, exe, game, data_dir, env=None, extra=(), wrapper=()):
+        self.lines = []
+        self.cond = threading.Condition()
+        full_env = dict(os.environ)
+        full_env.setdefault('XDG_RUNTIME_DIR', tempfile.mkdtemp(prefix='vexa-e2e-xdg-'))
+        full_env['QT_QPA_PLATFORM'] = 'offscreen'
+        if env:
+            for key, value in env.items():
+                if value is None:
+                    full_env.pop(key, None)
+                else:
+                    full_env[key] = value
+        command = list(wrapper) + [exe, '--game', game, '--data-dir', data_dir,
+                                   '--run-for', str(RUN_FOR_SECONDS), '--trace'] + list(extra)
+        self.stderr = tempfile.TemporaryFile()
+        self.proc = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=self.stderr, env=full_env,
+                                     start_new_session=True)
+        self.reader = threading.Thread(target=self._read, daemon=True)
+        self.reader.start()
+
+    def _read(self):
+        for raw in self.proc.stdout:
+            with self.cond:
+                self.lines.append(raw.decode('utf-8', 'replace').rstrip('\n'))
+                self.cond.notify_all()
+        with self.cond:
+            self.cond.notify_all()
+
+    def wait_for(self, pattern, count=1, timeout=WAIT_SECONDS):
+        """The count-th line matching pattern (a regular expression), waiting for it."""
+        regex = re.compile(pattern)
+        deadline = time.monotonic() + timeout
+        with self.cond:
+            while True:
+                found = [line for line in self.lines if regex.search(line)]
+                if len(found) >= count:
+                    return found[count - 1]
+                if self.proc.poll() is not None and not self.reader.is_alive():
+                    raise Failure('vexa-shell ended (status %s) before a line matching %r'
+                                  % (self.proc.returncode, pattern))
+                left = deadline - time.monotonic()
+                if left <= 0:
+                    raise Failure('no line matching %r within %d s' % (pattern, timeout))
+                self.cond.wait(min(left, 0.5))
+
+    def matching(self, pattern):
+        regex = re.compile(pattern)
+        with self.cond:
+            return [line for line in self.lines if regex.search(line)]
+
+    def stop(self):
+        if self.proc.poll() is None:
+            os.killpg(self.proc.pid, signal.SIGTERM)
+            try:
+                self.proc.wait(20)
+            except subprocess.TimeoutExpired:
+                os.killpg(self.proc.pid, signal.SIGKILL)
+                self.proc.wait()
+        # Helper processes of the web engine go with their session.
+        try:
+            os.killpg(self.proc.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+        self.reader.join(5)
+        return self.proc.returncode
+
+    def renderer_pids(self):
+        """Web-engine renderer processes below the shell. Chromium forks them from its
+        zygote, so they keep the zygote's command line: a zygote's child is a renderer."""
+        children = {}
+        for entry in os.listdir('/proc'):
+            if not entry.isdigit():
+                continue
+            try:
+                with open('/proc/%s/stat' % entry) as f:
+                    parent = int(f.read().rsplit(')', 1)[1].split()[1])
+                with open('/proc/%s/cmdline' % entry, 'rb') as f:
+                    cmdline = f.read().replace(b'\0', b' ').decode('utf-8', 'replace')
+            except (OSError, IndexError, ValueError):
+                continue
+            children.setdefault(parent, []).append((int(entry), cmdline))
+        found, todo = [], [(self.proc.pid, '')]
+        while todo:
+            pid, parent_cmdline = todo.pop()
+            for child, cmdline in children.get(pid, []):
+                todo.append((child, cmdline))
+                if '--type=renderer' in cmdline or '--type=zygote' in parent_cmdline:
+                    found.append(child)
+        return found
+
+    def log_tail(self, n=80):
+        with self.cond:
+            out = '\n'.join(self.lines[-n:])
+        self.stderr.seek(0)
+        err = self.stderr.read().decode('utf-8', 'replace').strip().splitlines()[-15:]
+        return out + '\n--- stderr (tail) ---\n' + '\n'.join(err)
+
+
+def traced(line, prefix):
+    """The text a page traced after prefix. The bridge logs a trace message's text as
+    written in the JSON message, escapes included; this undoes them."""
+    return json.loads('"' + line[len(prefix):] + '"')
+
+
+def expect(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def expect_in_order(lines, patterns):
+    """Each pattern matches a line after the line the previous one matched."""
+    position = 0
+    for pattern in patterns:
+        regex = re.compile(pattern)
+        while position < len(lines) and not regex.search(lines[position]):
+            position += 1
+        expect(position < len(lines), 'expected, in this order: %s; missing from there on: %r'
+               % (patterns, pattern))
+        position += 1
+
+
+# ---- cases ---------------------------------------------------------------------------
+
+def case_handshake(ctx):
+    """game_init and game_ready in the protocol's order; queued early messages kept in order."""
+    shell = ctx.start('handshake')
+    shell.wait_for(r'^E2E DONE$')
+    expect_in_order(shell.lines, [
+        r'^EARLY 1$', r'^EARLY 2$', r'^EARLY 3$',
+        r'^game_init$', r'^portrait e2e-handshake$',
+        r'^TRACE \S+ evaluateJs vexaToGameStartPreloader\(\)$',
+        r'^VISIBILITY visible$',
+        r'^HIDDEN TIMER prompt$',
+        r'^game_ready:english$',
+        r"^TRACE \S+ evaluateJs vexaToGameSetLanguage\('english'\)$",
+        r'^TRACE \S+ evaluateJs vexaToGameStartGame\(\)$',
+        r'^TRACE \S+ evaluateJs vexaToGameUnmute\(\)$',
+        r'^TRACE \S+ setVisible true$',
+        r"^RECEIVED StartPreloader,SetLanguage\(english\),StartGame,Unmute$",
+    ])
+    # The view stays hidden, with no margins, until game_ready.
+    expect_in_order(shell.lines, [r'^TRACE \S+ setMargins 0 0 0 0$', r'^TRACE \S+ setVisible false$',
+                                  r'^TRACE \S+ loadUrl file://', r'^game_ready:'])
+
+
+LANGUAGES = [
+    # system locale, the language the page must be told
+    ('it_IT.UTF-8', 'italian'),
+    ('fr_FR.UTF-8', 'french'),
+    ('de_DE.UTF-8', 'german'),
+    ('pt_BR.UTF-8', 'portuguese'),
+    ('es_ES.UTF-8', 'spanish'),
+    ('ja_JP.UTF-8', 'english'),  # not one of the six: the default
+]
+
+
+def case_language(ctx):
+    """The system language (QLocale) reaches the page, and the sound state with it."""
+    for locale, language in LANGUAGES:
+        shell = ctx.start('handshake', env={'LANG': locale, 'LC_ALL': locale, 'LANGUAGE': None})
+        line = shell.wait_for(r'^RECEIVED ')
+        expect(line == 'RECEIVED StartPreloader,SetLanguage(%s),StartGame,Unmute' % language,
+               '%s: the page received %r' % (locale, line))
+        expect(shell.matching(r'^game_ready:%s$' % language), '%s: no game_ready:%s' % (locale, language))
+        shell.stop()
+
+
+SAVED_TEXT = 'it\'s "quoted", a \\ backslash, a / slash, [brackets] {braces} and \u00e9'
+
+
+def case_saves(ctx):
+    """Saved games round-trip exactly and are still there after a restart on the same data folder."""
+    for run, previous in [(1, 'false'), (2, None)]:
+        shell = ctx.start('saves')
+        shell.wait_for(r'^E2E DONE$')
+        loaded = traced(shell.wait_for(r'^LOADED '), 'LOADED ')
+        readback = traced(shell.wait_for(r'^READBACK '), 'READBACK ')
+        record = json.dumps({'count': run, 'text': SAVED_TEXT, 'list': [1, 2.5, -300, True, None]},
+                            separators=(',', ':'), ensure_ascii=False)
+        if previous is None:
+            previous = json.dumps({'count': run - 1, 'text': SAVED_TEXT, 'list': [1, 2.5, -300, True, None]},
+                                  separators=(',', ':'), ensure_ascii=False)
+        expect(loaded == previous, 'launch %d loaded %s, expected %s' % (run, loaded, previous))
+        expect(readback == record, 'launch %d read back %s, expected %s' % (run, readback, record))
+        expect(shell.matching(r'^STRING same$'), 'launch %d: the saved string came back different: %s'
+               % (run, shell.matching(r'^STRING ')))
+        code = shell.stop()
+        expect(code == 0, 'launch %d ended with status %s' % (run, code))
+
+
+def case_origin(ctx):
+    """Messages from outside the installed folder are refused; a frame cannot reach the channel."""
+    shutil.copytree(os.path.join(ctx.pages, 'foreign'), os.path.join(ctx.tmp, 'foreign'))
+    shell = ctx.start('origin', data_dir=os.path.join(ctx.tmp, 'data'))
+    foreign_origin = 'file://' + os.path.join(ctx.tmp, 'foreign')
+    shell.wait_for(r'^MESSAGE REFUSED FROM:', count=2)
+    refused = shell.matching(r'^MESSAGE REFUSED FROM:')
+    expect(all(line == 'MESSAGE REFUSED FROM:' + foreign_origin for line in refused),
+           'refused with the wrong origin: %s (expected %s)' % (refused, foreign_origin))
+    expect(shell.matching(r'^ALLOWED PAGE$'), 'the installed page was not heard')
+    iframe = shell.wait_for(r'^IFRAME ')
+    expect(iframe == 'IFRAME vexaShell=undefined qt=undefined parent=SecurityError',
+           'the frame got further than it may: %s' % iframe)
+    expect(not shell.matching(r'IFRAME_SENT'), 'a message from the frame arrived')
+    expect(not shell.matching(r'^FOREIGN_TRACE$'), 'the foreign page\'s trace was acted on')
+    expect(not shell.matching(r'^SAVEDATA$'), 'the foreign page saved data')
+
+
+def case_links(ctx):
+    """Only http, https and mailto links are opened; offscreen they are logged as not handed over."""
+    shell = ctx.start('links')
+    shell.wait_for(r'^E2E DONE$')
+    offered = [line.split(': ', 1)[1] for line in shell.matching(r'^OPENURL ')]
+    expect(offered == ['https://example.com/e2e-https', 'http://example.com/e2e-http', 'mailto:e2e@example.com'],
+           'links given to the platform: %s' % offered)
+    expect(all('NOT HANDED TO THE SYSTEM (offscreen' in line for line in shell.matching(r'^OPENURL ')),
+           'offscreen, a link was reported as opened: %s' % shell.matching(r'^OPENURL '))
+    refused = [line[len('LINK REFUSED: '):] for line in shell.matching(r'^LINK REFUSED: ')]
+    expect(refused == ['javascript:alert(1)', 'file:///etc/passwd', 'ftp://example.com/e2e-ftp',
+                       'intent://e2e#Intent;end', 'data:text/html,e2e'], 'refused links: %s' % refused)
+
+
+def case_links_desktop(ctx):
+    """In a real window (Xvfb) the links reach the system's opener, xdg-open."""
+    xvfb = shutil.which('xvfb-run')
+    expect(xvfb is not None, 'xvfb-run is not installed')
+    fake_bin = os.path.join(ctx.tmp, 'bin')
+    os.makedirs(fake_bin)
+    record = os.path.join(ctx.tmp, 'opened.txt')
+    opener = os.path.join(fake_bin, 'xdg-open')
+    with open(opener, 'w') as f:
+        f.write('#!/bin/sh\nprintf "%%s\\n" "$1" >> "%s"\n' % record)
+    os.chmod(opener, 0o755)
+    env = {'QT_QPA_PLATFORM': None, 'PATH': fake_bin + os.pathsep + os.environ.get('PATH', ''),
+           'XDG_CURRENT_DESKTOP': None, 'DISPLAY': None, 'WAYLAND_DISPLAY': None}
+    shell = ctx.start('links', env=env, wrapper=[xvfb, '-a'])
+    shell.wait_for(r'^E2E DONE$')
+    handed = shell.matching(r'^OPENURL HANDED TO THE SYSTEM: ')
+    expect(len(handed) == 3, 'links handed to the system: %s' % shell.matching(r'^OPENURL'))
+    deadline = time.monotonic() + 10
+    opened = []
+    while time.monotonic() < deadline:
+        if os.path.exists(record):
+            with open(record) as f:
+                opened = f.read().split()
+            if len(opened) >= 3:
+                break
+        time.sleep(0.1)
+    expect(sorted(opened) == sorted(['https://example.com/e2e-https', 'http://example.com/e2e-http',
+                                     'mailto:e2e@example.com']), 'xdg-open was given: %s' % opened)
+
+
+def case_renderer(ctx):
+    """A killed renderer is logged and the page reloaded, at most three times; saves survive."""
+    shell = ctx.start('renderer')
+    for run in range(1, 5):
+        shell.wait_for(r'^RUN %d$' % run)
+        pids = shell.renderer_pids()
+        expect(pids, 'no renderer process to kill')
+        for pid in pids:
+            os.kill(pid, signal.SIGKILL)
+        if run <= 3:
+            shell.wait_for(r'^WEBVIEW RENDERER GONE: .*; reloading file://.* \(%d of 3\)$' % run)
+    shell.wait_for(r'^WEBVIEW RENDERER GONE: .*; not reloading')
+    shell.wait_for(r'^CallOnError\[')
+    time.sleep(1)
+    expect(not shell.matching(r'^RUN 5$'), 'the page was reloaded a fourth time')
+    expect(len(shell.matching(r'; reloading ')) == 3, 'reloads: %s' % shell.matching(r'RENDERER GONE'))
+
+
+CASES = {
+    'handshake': case_handshake,
+    'language': case_language,
+    'saves': case_saves,
+    'origin': case_origin,
+    'links': case_links,
+    'links-desktop': case_links_desktop,
+    'renderer': case_renderer,
+}
+
+
+class Context:
+    def __init__(self, exe, pages, tmp):
+        self.exe, self.pages, self.tmp = exe, pages, tmp
+        self.shells = []
+
+    def start(self, page, data_dir=None, **kwargs):
+        shell = Shell(self.exe, os.path.join(self.pages, page), data_dir or os.path.join(self.tmp, 'data'),
+                      **kwargs)
+        self.shells.append(shell)
+        return shell
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument('--shell', required=True)
+    parser.add_argument('--pages', required=True)
+    parser.add_argument('case', choices=sorted(CASES))
+    args = parser.parse_args()
+    tmp = tempfile.mkdtemp(prefix='vexa-e2e-')
+    ctx = Context(os.path.abspath(args.shell), os.path.abspath(args.pages), tmp)
+    try:
+        CASES[args.case](ctx)
+    except Failure as failure:
+        print('FAIL %s: %s' % (args.case, failure))
+        if ctx.shells:
+            print('--- last shell output ---')
+            print(ctx.shells[-1].log_tail())
+        return 1
+    finally:
+        for shell in ctx.shells:
+            shell.stop()
+        shutil.rmtree(tmp, ignore_errors=True)
+    if os.environ.get("VEXA_E2E_VERBOSE"):
+        print(ctx.shells[-1].log_tail(400) if ctx.shells else "")
+    print("PASS %s" % args.case)
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
