@@ -10,6 +10,7 @@
 #include "ShellApp.h"
 #include "WebEngineEnvironment.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
@@ -21,6 +22,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -54,6 +57,36 @@ void quitOnSignals(QObject* context)
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
 }
+
+// Standard output written once per burst: the lines of one event-loop turn (a page
+// message and its answer log several) leave in one write when the loop is about to
+// wait, rather than one write each. Order and content are unchanged.
+class BufferedStdout {
+public:
+    static constexpr std::size_t kMaxBuffered = 64 * 1024;
+
+    ~BufferedStdout() { flush(); }
+
+    void line(std::string_view text)
+    {
+        m_buffer.append(text);
+        m_buffer += '\n';
+        if (m_buffer.size() >= kMaxBuffered)
+            flush();
+    }
+
+    void flush()
+    {
+        if (m_buffer.empty())
+            return;
+        std::fwrite(m_buffer.data(), 1, m_buffer.size(), stdout);
+        std::fflush(stdout);
+        m_buffer.clear();
+    }
+
+private:
+    std::string m_buffer;
+};
 
 int usageError(const QString& message)
 {
@@ -126,8 +159,12 @@ int main(int argc, char** argv)
     vexa::QtTrace::setEnabled(parser.isSet(traceOption));
     quitOnSignals(&app);
 
+    BufferedStdout out;
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &app,
+                     [&out] { out.flush(); });
+
     vexa::QtPlatform platform(options);
-    vexa::ShellApp shell(platform);
+    vexa::ShellApp shell(platform, VEXA_ASSETS_DIR, [&out](std::string_view text) { out.line(text); });
     platform.attach(shell.engine());
     vexa::QtFrameLoop loop(shell.engine());
     loop.start();
@@ -158,5 +195,6 @@ int main(int argc, char** argv)
     if (!screenshotFile.isEmpty() && !screenshotTaken)
         saveScreenshot(screenshotFile);
     loop.stop();
+    out.flush();
     return status;
 }

@@ -93,7 +93,8 @@ int main(int argc, char** argv)
     QCommandLineOption sizeOption("size", "Window size in pixels.", "WxH", "1080x1920");
     QCommandLineOption zoomOption("zoom", "Zoom factor of the page.", "Z", "2.625");
     QCommandLineOption traceOption("trace", "Print a timed line for every answer, as vexa-shell --trace does.");
-    parser.addOptions({pageOption, sizeOption, zoomOption, traceOption});
+    QCommandLineOption tripsOption("trips", "Measured round trips the page makes.", "N", "10000");
+    parser.addOptions({pageOption, sizeOption, zoomOption, traceOption, tripsOption});
     parser.process(app);
 
     QWebEngineView view;
@@ -113,7 +114,7 @@ int main(int argc, char** argv)
     view.resize(size.value(0).toInt(), size.value(1).toInt());
     view.setZoomFactor(parser.value(zoomOption).toDouble());
     QUrl url = QUrl::fromLocalFile(parser.value(pageOption));
-    url.setQuery(QStringLiteral("baseline"));
+    url.setQuery(QStringLiteral("baseline&trips=") + QString::number(parser.value(tripsOption).toInt()));
     view.load(url);
     view.show();
     return app.exec();

@@ -218,8 +218,13 @@ std::shared_ptr<const QImage> QtRenderer::image(const std::string& file, const C
 {
     const bool plainColour = tint.r >= 1 && tint.g >= 1 && tint.b >= 1;
     std::string key = file + (grey ? "#grey" : "");
-    if (!plainColour)
-        key += "#" + std::to_string(tint.r) + "," + std::to_string(tint.g) + "," + std::to_string(tint.b);
+    if (!plainColour) {
+        // Appended piece by piece: GCC 12 warns falsely on "#" + std::to_string(...).
+        for (float channel : {tint.r, tint.g, tint.b}) {
+            key += '#';
+            key += std::to_string(channel);
+        }
+    }
     if (auto found = m_images.find(key); found != m_images.end())
         return found->second;
 

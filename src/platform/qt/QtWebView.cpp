@@ -105,8 +105,12 @@ void QtWebView::init(WebViewCallbacks callbacks, bool transparentBackground, con
 
     m_native = new QtPageChannel;
     m_native->onPost = [this](const QString& text, const QString& href) {
+        if (href != m_lastHref) {
+            m_lastHref = href;
+            m_lastOrigin = originOf(href);
+        }
         if (m_callbacks.onMessage)
-            m_callbacks.onMessage(text.toStdString(), originOf(href));
+            m_callbacks.onMessage(text.toStdString(), m_lastOrigin);
     };
     m_channel = new QWebChannel;
     m_channel->registerObject(QStringLiteral("vexaNative"), m_native);
@@ -252,8 +256,10 @@ std::string QtWebView::originOf(const QString& href)
     const int port = url.port();
     const bool defaultPort = port == -1 || (scheme == QLatin1String("http") && port == 80) ||
                              (scheme == QLatin1String("https") && port == 443);
-    if (!defaultPort)
-        origin += ":" + std::to_string(port);
+    if (!defaultPort) {
+        origin += ':';
+        origin += std::to_string(port);
+    }
     return origin;
 }
 

@@ -85,6 +85,9 @@ private:
     WebViewCallbacks m_callbacks;
     bool m_initialised = false;
     QUrl m_lastRequested;
+    // Messages come in runs from one document: its origin is worked out once.
+    QString m_lastHref;
+    std::string m_lastOrigin;
     std::deque<qint64> m_reloadTimes; // steady-clock seconds of recent reloads
     std::shared_ptr<bool> m_alive;
 };
