@@ -59,9 +59,18 @@ bool isUrl(const std::string& path)
     return path.find("://") != std::string::npos;
 }
 
-std::string parentFolder(const std::string& path)
+// Creates the destination's folder and writes the bytes; false (logged) on failure.
+bool writeInstalled(FileSystem& files, const Log& log, const std::string& destination, const std::string& bytes)
 {
-    return fs::path(path).parent_path().string();
+    if (auto made = files.createDirectories(fs::path(destination).parent_path().string()); !made) {
+        log.line("INSTALL FAILED: " + made.error());
+        return false;
+    }
+    if (auto written = files.writeAll(destination, bytes); !written) {
+        log.line("INSTALL FAILED: " + written.error());
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -151,6 +160,17 @@ Routine CWebView::_startRoutine()
     const std::string packageRoot = package.streamingAssetsPath();
     const std::string dataRoot = platform.persistentDataPath();
     FileSystem& files = platform.files();
+    // A package read as plain files is checked too: a link inside it may point anywhere.
+    auto mayInstall = [&](const std::string& relative, const std::string& source) {
+        return isInstallPath(dataRoot, relative) && (isUrl(source) || isInstallPath(packageRoot, relative));
+    };
+    // A failed load has no page file in it: nothing is written.
+    auto loadFailed = [&log](const UrlLoad& load, const std::string& source) {
+        if (load.error().empty())
+            return false;
+        log.line("INSTALL FAILED: " + source + ": " + load.error());
+        return true;
+    };
 
     // 5. Every listed file, progress first.
     for (const std::string& relative : fileList) {
@@ -160,7 +180,7 @@ Routine CWebView::_startRoutine()
 
         const std::string source = joinPath(packageRoot, relative);
         const std::string destination = joinPath(dataRoot, relative);
-        if (!isInstallPath(dataRoot, relative) || (!isUrl(source) && !isInstallPath(packageRoot, relative))) {
+        if (!mayInstall(relative, source)) {
             log.line("INSTALL REFUSED: " + relative);
             continue;
         }
@@ -171,13 +191,9 @@ Routine CWebView::_startRoutine()
             // twice, which releases the load while it is still read.
             const WaitForLoad wait{platform.urlLoader().load(source)};
             co_await wait;
-            const std::shared_ptr<UrlLoad>& load = wait.load;
-            // A failed load has no page file in it: nothing is written.
-            if (!load->error().empty()) {
-                log.line("INSTALL FAILED: " + source + ": " + load->error());
+            if (loadFailed(*wait.load, source))
                 co_return;
-            }
-            bytes = load->bytes();
+            bytes = wait.load->bytes();
         } else {
             auto read = files.readAll(source);
             if (!read) {
@@ -186,38 +202,23 @@ Routine CWebView::_startRoutine()
             }
             bytes = std::move(*read);
         }
-        if (auto made = files.createDirectories(parentFolder(destination)); !made) {
-            log.line("INSTALL FAILED: " + made.error());
+        if (!writeInstalled(files, log, destination, bytes))
             co_return;
-        }
-        if (auto written = files.writeAll(destination, bytes); !written) {
-            log.line("INSTALL FAILED: " + written.error());
-            co_return;
-        }
     }
 
     // 6. index.html last, always through a load, so the page never starts half installed.
     const std::string indexSource = joinPath(packageRoot, "index.html");
     const std::string indexDestination = joinPath(dataRoot, "index.html");
-    if (!isInstallPath(dataRoot, "index.html") || (!isUrl(indexSource) && !isInstallPath(packageRoot, "index.html"))) {
+    if (!mayInstall("index.html", indexSource)) {
         log.line("INSTALL REFUSED: index.html");
         co_return;
     }
     const WaitForLoad indexWait{platform.urlLoader().load(indexSource)};
     co_await indexWait;
-    const std::shared_ptr<UrlLoad>& indexLoad = indexWait.load;
-    if (!indexLoad->error().empty()) {
-        log.line("INSTALL FAILED: " + indexSource + ": " + indexLoad->error());
+    if (loadFailed(*indexWait.load, indexSource))
         co_return;
-    }
-    if (auto made = files.createDirectories(parentFolder(indexDestination)); !made) {
-        log.line("INSTALL FAILED: " + made.error());
+    if (!writeInstalled(files, log, indexDestination, indexWait.load->bytes()))
         co_return;
-    }
-    if (auto written = files.writeAll(indexDestination, indexLoad->bytes()); !written) {
-        log.line("INSTALL FAILED: " + written.error());
-        co_return;
-    }
     if (CPreloader* shown = preloader())
         shown->updateProgress(iCont);
 
