@@ -41,6 +41,7 @@ import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 PAGE_DIR = os.path.join(ROOT, 'bench', 'baseline', 'roundtrip')
+DEMO_DIR = os.path.join(ROOT, 'games', 'demo')
 DEVICE = '1080x1920@420'
 WINDOW = '1080x1920'
 ZOOM = '2.625'  # 420 / 160: a CSS pixel is 2.625 device pixels, as the shell sets it
@@ -293,7 +294,7 @@ def main():
         print('measure_roundtrip: %d rounds of %d trips each, %d launches each for start-up; offscreen, %s'
               % (args.rounds, args.trips, args.launches, DEVICE))
         # Interleaved, so that a change in the machine's load touches both sides alike.
-        base_first, shell_first, shell_ready = [], [], []
+        base_first, shell_first, shell_ready, folder_ready = [], [], [], []
         base_start_rss, demo_rss, demo_pss, base_start_pss = [], [], [], []
         for _ in range(args.launches):
             (first,), rss, pss = measure_start(baseline_command(build, args.trips), env, [r'^BASELINE first message$'])
@@ -306,6 +307,9 @@ def main():
             shell_ready.append(ready)
             demo_rss.append(rss)
             demo_pss.append(pss)
+            # The same demo as a plain folder (--game): its files are read, not loaded frame by frame.
+            (ready,), _, _ = measure_start(shell_command(build, data_dir(), game=DEMO_DIR), env, [r'^game_ready:'])
+            folder_ready.append(ready)
 
         page_dir = os.path.join(tmp, 'page')
         shutil.copytree(PAGE_DIR, page_dir)
@@ -333,6 +337,8 @@ def main():
         ('start -> first page message (ms)', statistics.median(shell_first), statistics.median(base_first), ''),
         ('start -> demo game_ready (ms) *', statistics.median(shell_ready), statistics.median(base_first),
          '<= 1.3x'),
+        ('start -> demo game_ready, --game folder (ms) *', statistics.median(folder_ready),
+         statistics.median(base_first), ''),
         ('peak RSS of the tree, round trips (MiB)', shell['rss'] / mib, base['rss'] / mib, '<= 1.1x'),
         ('peak PSS of the tree, round trips (MiB)', shell['pss'] / mib, base['pss'] / mib, ''),
         ('peak RSS of the tree, demo start (MiB) **', statistics.median(demo_rss) / mib,
@@ -345,7 +351,9 @@ def main():
     for name, value, reference, aim in rows:
         print('%-44s %12.1f %12.1f %8s  %s' % (name, value, reference, ratio(value, reference), aim))
     print()
-    print('*  against the baseline\'s first page message; the shell installs the page files first')
+    print('*  against the baseline\'s first page message. The shell installs the page files first: the')
+    print('   embedded demo through the URL loader, one frame (1/60 s) per file, as a phone\'s package is')
+    print('   read; a --game folder with plain reads, all in one frame.')
     print('** the shell on its demo game, the baseline on the round-trip page, both up to a second after')
     print('   the last awaited line')
     for label, figures in (('vexa-shell', shell), ('baseline', base)):
@@ -357,7 +365,8 @@ def main():
           % (' '.join('%.0f' % v for v in shell['rounds']), ' '.join('%.0f' % v for v in base['rounds'])))
     print('launches, start -> first message (ms): shell %s; baseline %s'
           % (' '.join('%.0f' % v for v in shell_first), ' '.join('%.0f' % v for v in base_first)))
-    print('launches, start -> game_ready (ms): shell %s' % ' '.join('%.0f' % v for v in shell_ready))
+    print('launches, start -> game_ready (ms): shell %s; from the folder %s'
+          % (' '.join('%.0f' % v for v in shell_ready), ' '.join('%.0f' % v for v in folder_ready)))
     return 0
 
 

@@ -12,86 +12,80 @@
 
 namespace vexa {
 
-class QtAudioVoice final : public AudioVoice {
-public:
-    QtAudioVoice(QtAudioDevice& device, const QString& file) : m_device(&device), m_alive(device.m_alive)
-    {
-        const QUrl url = QUrl::fromLocalFile(file);
-        if (file.endsWith(QLatin1String(".wav"), Qt::CaseInsensitive)) {
-            m_effect = std::make_unique<QSoundEffect>();
-            m_effect->setSource(url);
-        } else {
-            m_output = std::make_unique<QAudioOutput>();
-            m_player = std::make_unique<QMediaPlayer>();
-            m_player->setAudioOutput(m_output.get());
-            m_player->setSource(url);
-        }
-        applyVolume();
+QtAudioVoice::QtAudioVoice(QtAudioDevice& device, const QString& file) : m_device(&device), m_alive(device.m_alive)
+{
+    const QUrl url = QUrl::fromLocalFile(file);
+    if (file.endsWith(QLatin1String(".wav"), Qt::CaseInsensitive)) {
+        m_effect = std::make_unique<QSoundEffect>();
+        m_effect->setSource(url);
+    } else {
+        m_output = std::make_unique<QAudioOutput>();
+        m_player = std::make_unique<QMediaPlayer>();
+        m_player->setAudioOutput(m_output.get());
+        m_player->setSource(url);
     }
+    applyVolume();
+}
 
-    ~QtAudioVoice() override
-    {
-        // The device may be gone first when the platform shuts down before the engine's voices.
-        if (!m_alive.expired())
-            m_device->forget(this);
+QtAudioVoice::~QtAudioVoice()
+{
+    // The device may be gone first when the platform shuts down before the engine's voices.
+    if (!m_alive.expired())
+        m_device->forget(this);
+}
+
+void QtAudioVoice::play()
+{
+    if (m_effect) {
+        m_effect->play();
+    } else {
+        m_player->setPosition(0);
+        m_player->play();
     }
+}
 
-    void play() override
-    {
-        if (m_effect)
-            m_effect->play();
-        else {
-            m_player->setPosition(0);
-            m_player->play();
-        }
-    }
+void QtAudioVoice::stop()
+{
+    if (m_effect)
+        m_effect->stop();
+    else
+        m_player->stop();
+}
 
-    void stop() override
-    {
-        if (m_effect)
-            m_effect->stop();
-        else
-            m_player->stop();
-    }
+bool QtAudioVoice::isPlaying() const
+{
+    if (m_effect)
+        return m_effect->isPlaying();
+    return m_player->playbackState() == QMediaPlayer::PlayingState;
+}
 
-    bool isPlaying() const override
-    {
-        if (m_effect)
-            return m_effect->isPlaying();
-        return m_player->playbackState() == QMediaPlayer::PlayingState;
-    }
+void QtAudioVoice::setVolume(float volume)
+{
+    m_volume = std::clamp(volume, 0.0f, 1.0f);
+    applyVolume();
+}
 
-    void setVolume(float volume) override
-    {
-        m_volume = std::clamp(volume, 0.0f, 1.0f);
-        applyVolume();
-    }
+void QtAudioVoice::setLoop(bool loop)
+{
+    if (m_effect)
+        m_effect->setLoopCount(loop ? QSoundEffect::Infinite : 1);
+    else
+        m_player->setLoops(loop ? QMediaPlayer::Infinite : 1);
+}
 
-    void setLoop(bool loop) override
-    {
-        if (m_effect)
-            m_effect->setLoopCount(loop ? QSoundEffect::Infinite : 1);
-        else
-            m_player->setLoops(loop ? QMediaPlayer::Infinite : 1);
-    }
+float QtAudioVoice::outputVolume() const
+{
+    return m_effect ? static_cast<float>(m_effect->volume()) : m_output->volume();
+}
 
-    void applyVolume()
-    {
-        const float effective = m_volume * m_device->masterVolume();
-        if (m_effect)
-            m_effect->setVolume(effective);
-        else
-            m_output->setVolume(effective);
-    }
-
-private:
-    QtAudioDevice* m_device; // non-owning; m_alive says whether it still exists
-    std::weak_ptr<bool> m_alive;
-    float m_volume = 1;
-    std::unique_ptr<QSoundEffect> m_effect;
-    std::unique_ptr<QAudioOutput> m_output;
-    std::unique_ptr<QMediaPlayer> m_player;
-};
+void QtAudioVoice::applyVolume()
+{
+    const float master = m_alive.expired() ? 1.0f : m_device->masterVolume();
+    if (m_effect)
+        m_effect->setVolume(m_volume * master);
+    else
+        m_output->setVolume(m_volume * master);
+}
 
 QtAudioDevice::QtAudioDevice() : m_alive(std::make_shared<bool>(true)) {}
 

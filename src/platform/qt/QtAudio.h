@@ -4,12 +4,44 @@
 // at its own volume times the device's master volume.
 #include "Audio.h"
 
+#include <QString>
+
 #include <memory>
 #include <vector>
 
+class QAudioOutput;
+class QMediaPlayer;
+class QSoundEffect;
+
 namespace vexa {
 
-class QtAudioVoice;
+class QtAudioDevice;
+
+class QtAudioVoice final : public AudioVoice {
+public:
+    QtAudioVoice(QtAudioDevice& device, const QString& file);
+    ~QtAudioVoice() override;
+
+    void play() override;
+    void stop() override;
+    bool isPlaying() const override;
+    void setVolume(float volume) override;
+    void setLoop(bool loop) override;
+
+    // The volume Qt plays this voice at: its own times the master volume.
+    float outputVolume() const;
+
+private:
+    friend class QtAudioDevice;
+    void applyVolume();
+
+    QtAudioDevice* m_device; // non-owning; m_alive says whether it still exists
+    std::weak_ptr<bool> m_alive;
+    float m_volume = 1;
+    std::unique_ptr<QSoundEffect> m_effect;
+    std::unique_ptr<QAudioOutput> m_output;
+    std::unique_ptr<QMediaPlayer> m_player;
+};
 
 class QtAudioDevice final : public AudioDevice {
 public:

@@ -5,7 +5,6 @@
 #include "QtWebView.h"
 #include "QtWindow.h"
 #include "ResourcePackageAssets.h"
-#include "SqlitePrefs.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -16,6 +15,8 @@
 #include <QUrl>
 
 #include <cmath>
+
+#include <sqlite3.h>
 
 namespace vexa {
 
@@ -75,6 +76,10 @@ QtPlatform::QtPlatform(QtPlatformOptions options)
       m_dataDir(dataFolder(m_options)),
       m_screen(deviceScreen(m_options).width, deviceScreen(m_options).height, deviceScreen(m_options).dpi)
 {
+    const std::string database = QDir(QString::fromStdString(m_dataDir)).filePath(QStringLiteral("prefs.sqlite"))
+                                     .toStdString();
+    m_prefsOpening = std::async(std::launch::async, [database] { return SqlitePrefs::open(database); });
+
     const DeviceScreen device = deviceScreen(m_options);
     if (m_options.gameDir.empty())
         m_package = std::make_unique<ResourcePackageAssets>(m_options.gameResourceFolder);
@@ -94,15 +99,27 @@ QtPlatform::~QtPlatform()
 {
     m_renderer.onChanged = {};
     m_screen.onChanged = {};
+    if (m_prefsOpening.valid())
+        m_prefsOpening.wait();
 }
 
 Prefs& QtPlatform::prefs()
 {
     if (!m_prefs) {
-        const std::string path = (QDir(QString::fromStdString(m_dataDir)).filePath(QStringLiteral("prefs.sqlite")))
-                                     .toStdString();
-        auto opened = SqlitePrefs::open(path);
+        // The connection was made on the worker; from here on only this thread uses it.
+        auto opened = m_prefsOpening.get();
         if (opened) {
+            // This shell is the database's only user: its lock, taken at the first read and
+            // kept, spares every later read and write the file locking of a shared database
+            // (tens of microseconds per page message). A second shell on the same data folder
+            // finds the store busy and runs without saves rather than interleaving them.
+            // Durability is unchanged: each commit still reaches the WAL before it returns.
+            char* error = nullptr;
+            if (sqlite3_exec((*opened)->connection(), "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, &error) !=
+                SQLITE_OK) {
+                qtLogLine(std::string("QtPlatform: preferences store stays shared: ") + (error ? error : "?"));
+                sqlite3_free(error);
+            }
             m_prefs = std::move(*opened);
         } else {
             qtLogLine("QtPlatform: preferences store unavailable: " + opened.error());

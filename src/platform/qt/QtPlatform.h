@@ -12,9 +12,11 @@
 #include "QtScreen.h"
 #include "QtSystemInfo.h"
 #include "QtUrlLoader.h"
+#include "SqlitePrefs.h"
 #include "UnavailableAdNetwork.h"
 #include "UnavailableGameServices.h"
 
+#include <future>
 #include <memory>
 #include <string>
 
@@ -50,7 +52,8 @@ public:
     UrlLoader& urlLoader() override { return m_urlLoader; }
     FileSystem& files() override { return m_files; }
     PackageAssets& packageAssets() override { return *m_package; }
-    // Opened on first use.
+    // The database is opened on a worker thread from construction on, while the engine boots
+    // and installs the page (creating it takes a disk sync or two); the first use waits for it.
     Prefs& prefs() override;
     AdNetwork& adNetwork() override { return m_ads; }
     GameServices& gameServices() override { return m_games; }
@@ -82,6 +85,7 @@ private:
     LocalFileSystem m_files;
     std::unique_ptr<PackageAssets> m_package;
     std::unique_ptr<Prefs> m_prefs;
+    std::future<Result<std::unique_ptr<SqlitePrefs>>> m_prefsOpening;
     UnavailableAdNetwork m_ads;
     UnavailableGameServices m_games;
     QtRenderer m_renderer;
