@@ -301,6 +301,64 @@ def case_renderer(ctx):
     expect(len(shell.matching(r'; reloading ')) == 3, 'reloads: %s' % shell.matching(r'RENDERER GONE'))
 
 
+def case_second_shell(ctx):
+    """A second shell on a data folder in use runs without saves and leaves the first one's alone."""
+    first = ctx.start('saves')
+    first.wait_for(r'^E2E DONE$')
+    expect(traced(first.wait_for(r'^READBACK '), 'READBACK ').startswith('{"count":1,'), 'the first shell did not save')
+    second = ctx.start('saves')
+    second.wait_for(r'^E2E DONE$', timeout=WAIT_SECONDS + 10)
+    expect(second.matching(r'^QtPlatform: preferences store unavailable: '), 'the second shell opened the store')
+    expect(second.matching(r'^LOADED false$') and second.matching(r'^READBACK false$'),
+           'the second shell read saves: %s' % second.matching(r'^(LOADED|READBACK) '))
+    second.stop()
+    first.stop()
+    third = ctx.start('saves')
+    loaded = traced(third.wait_for(r'^LOADED '), 'LOADED ')
+    expect(loaded.startswith('{"count":1,'), 'after both, the store holds %s' % loaded)
+
+
+def png_size(path):
+    with open(path, 'rb') as f:
+        header = f.read(24)
+    expect(header[:8] == b'\x89PNG\r\n\x1a\n', '%s is not a PNG file' % path)
+    return int.from_bytes(header[16:20], 'big'), int.from_bytes(header[20:24], 'big')
+
+
+def case_script(ctx):
+    """--device and --script: the page sees a phone's viewport, a scripted tap lands in the
+    page, a resize turns the screen, screenshots are the window's size."""
+    shots = [os.path.join(ctx.tmp, name) for name in ('portrait.png', 'landscape.png')]
+    script = os.path.join(ctx.tmp, 'events.txt')
+    with open(script, 'w') as f:
+        f.write('# the page is shown by then\n'
+                '1.5 tap 540 960\n'
+                '1.7 screenshot %s\n'
+                '2.0 resize 1920x1080\n'
+                '3.0 screenshot %s\n'
+                '3.2 tap 1890 1050\n' % tuple(shots))
+    shell = ctx.start('input', extra=['--device', '1080x1920@420', '--script', script])
+    # 1080 device pixels at 420 DPI: 1080 / 2.625 = 411 CSS pixels, as on such a phone.
+    viewport = shell.wait_for(r'^VIEWPORT ')
+    expect(viewport == 'VIEWPORT 411x731 dpr 2.625', 'the page saw %s' % viewport)
+    def near(line, x, y):
+        # CSS pixels of a device-pixel point; Chromium may drop the fraction.
+        got = [int(v) for v in line.split()[1:]]
+        return abs(got[0] - x / 2.625) <= 1 and abs(got[1] - y / 2.625) <= 1
+
+    click = shell.wait_for(r'^CLICK ')
+    expect(near(click, 540, 960), 'the tap at the middle of the screen reached the page as %s' % click)
+    resized = shell.wait_for(r'^RESIZED ')
+    expect(resized == 'RESIZED 731x411', 'after the turn the page saw %s' % resized)
+    second = shell.wait_for(r'^CLICK ', count=2)
+    expect(near(second, 1890, 1050), 'the tap near the corner of the turned screen reached the page as %s'
+           % second)
+    shell.wait_for(r'^ORIENTATION CHANGED$')
+    shell.wait_for(r'^SCREENSHOT .*landscape.png$')
+    expect(png_size(shots[0]) == (1080, 1920), 'portrait screenshot %s' % (png_size(shots[0]),))
+    expect(png_size(shots[1]) == (1920, 1080), 'landscape screenshot %s' % (png_size(shots[1]),))
+
+
 CASES = {
     'handshake': case_handshake,
     'language': case_language,
@@ -309,6 +367,8 @@ CASES = {
     'links': case_links,
     'links-desktop': case_links_desktop,
     'renderer': case_renderer,
+    'script': case_script,
+    'second-shell': case_second_shell,
 }
 
 
