@@ -19,6 +19,7 @@ import sys
 import tempfile
 import threading
 import time
+import zlib
 
 WAIT_SECONDS = 40       # longest wait for one expected line
 RUN_FOR_SECONDS = 90    # the shell quits by itself after this, whatever happens
@@ -301,6 +302,64 @@ def case_renderer(ctx):
     expect(len(shell.matching(r'; reloading ')) == 3, 'reloads: %s' % shell.matching(r'RENDERER GONE'))
 
 
+def png_pixels(path):
+    """Width, height and rows of (r, g, b) of an 8-bit RGB or RGBA PNG, as Qt writes them."""
+    with open(path, 'rb') as f:
+        data = f.read()
+    expect(data[:8] == b'\x89PNG\r\n\x1a\n', '%s is not a PNG file' % path)
+    pos, idat, width = 8, b'', 0
+    while pos < len(data):
+        length = int.from_bytes(data[pos:pos + 4], 'big')
+        kind, body = data[pos + 4:pos + 8], data[pos + 8:pos + 8 + length]
+        if kind == b'IHDR':
+            width, height, depth, colour = (int.from_bytes(body[0:4], 'big'), int.from_bytes(body[4:8], 'big'),
+                                            body[8], body[9])
+            expect(depth == 8 and colour in (2, 6), 'unexpected PNG format in %s' % path)
+            channels = 4 if colour == 6 else 3
+        elif kind == b'IDAT':
+            idat += body
+        pos += 12 + length
+    raw = zlib.decompress(idat)
+    stride = width * channels
+    rows, previous = [], bytearray(stride)
+    for y in range(height):
+        kind = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            left = line[i - channels] if i >= channels else 0
+            up = previous[i]
+            corner = previous[i - channels] if i >= channels else 0
+            if kind == 1:
+                line[i] = (line[i] + left) & 255
+            elif kind == 2:
+                line[i] = (line[i] + up) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (left + up) // 2) & 255
+            elif kind == 4:
+                p = left + up - corner
+                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+                line[i] = (line[i] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 255
+        rows.append([tuple(line[x * channels:x * channels + 3]) for x in range(width)])
+        previous = line
+    return width, height, rows
+
+
+def case_transparent(ctx):
+    """The page is drawn over the scene with a transparent background: where the page draws
+    nothing, the scene's camera background shows; where it draws, its colour."""
+    shot = os.path.join(ctx.tmp, 'shot.png')
+    shell = ctx.start('transparent', extra=['--device', '320x480@160', '--screenshot', shot])
+    shell.wait_for(r'^PAINTED$')
+    # Stopped, the shell takes its --screenshot on the way out.
+    shell.stop()
+    expect(shell.matching(r'^SCREENSHOT .*shot.png$'), 'no screenshot was written')
+    width, height, rows = png_pixels(shot)
+    expect((width, height) == (320, 480), 'screenshot of %dx%d' % (width, height))
+    expect(rows[50][50] == (255, 0, 0), 'the page\'s square is %s, not red' % (rows[50][50],))
+    # The shell's scene: its main camera clears to black; an opaque page would be white here.
+    expect(rows[300][200] == (0, 0, 0), 'around the page\'s content the window shows %s' % (rows[300][200],))
+
+
 def case_second_shell(ctx):
     """A second shell on a data folder in use runs without saves and leaves the first one's alone."""
     first = ctx.start('saves')
@@ -369,6 +428,7 @@ CASES = {
     'renderer': case_renderer,
     'script': case_script,
     'second-shell': case_second_shell,
+    'transparent': case_transparent,
 }
 
 
