@@ -18,6 +18,9 @@ void QtFrameLoop::start()
     m_lastNanoseconds = 0;
     applyFrameRate();
     m_timer.start();
+    // The first frame at once: it creates the web view and starts the install, and nothing
+    // is gained by waiting a frame's time for it.
+    QTimer::singleShot(0, this, &QtFrameLoop::tick);
 }
 
 void QtFrameLoop::stop() { m_timer.stop(); }
