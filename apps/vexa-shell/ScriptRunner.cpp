@@ -38,7 +38,7 @@ ScriptRunner::ScriptRunner(QtPlatform& platform, std::vector<ScriptEvent> events
         // Everything that is due runs now, in file order.
         while (m_next < m_events.size() &&
                m_events[m_next].seconds * 1000 <= static_cast<double>(m_clock.elapsed()))
-            run(m_events[m_next++]);
+            guarded("SCRIPT line " + std::to_string(m_events[m_next].line), [&] { run(m_events[m_next++]); });
         scheduleNext();
     });
 }

@@ -1,6 +1,7 @@
 #include "QtFrameLoop.h"
 
 #include "Engine.h"
+#include "QtLog.h"
 
 #include <algorithm>
 
@@ -30,7 +31,7 @@ void QtFrameLoop::tick()
     const qint64 now = m_clock.nsecsElapsed();
     const double seconds = std::min(kMaxFrameSeconds, static_cast<double>(now - m_lastNanoseconds) / 1e9);
     m_lastNanoseconds = now;
-    m_engine.tick(static_cast<float>(seconds));
+    guarded("QtFrameLoop: frame", [&] { m_engine.tick(static_cast<float>(seconds)); });
     applyFrameRate();
 }
 

@@ -1,11 +1,27 @@
 #pragma once
 // The backend's own log lines go through the engine's log, so they keep their
 // place among the shell's lines; before an engine exists they go to standard output.
+#include <exception>
+#include <string>
 #include <string_view>
 
 namespace vexa {
 
 void qtLogLine(std::string_view text);
+
+// Runs shell code from a Qt callback. No exception may unwind into Qt's event loop: one
+// that escapes is logged with where it happened and goes no further.
+template <class Function>
+void guarded(std::string_view where, Function&& function)
+{
+    try {
+        function();
+    } catch (const std::exception& error) {
+        qtLogLine(std::string(where) + " failed: " + error.what());
+    } catch (...) {
+        qtLogLine(std::string(where) + " failed: unknown exception");
+    }
+}
 
 // "TRACE <seconds since start> <what>", printed only when tracing is on.
 class QtTrace {

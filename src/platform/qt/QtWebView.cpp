@@ -110,7 +110,7 @@ void QtWebView::init(WebViewCallbacks callbacks, bool transparentBackground, con
             m_lastOrigin = originOf(href);
         }
         if (m_callbacks.onMessage)
-            m_callbacks.onMessage(text.toStdString(), m_lastOrigin);
+            guarded("QtWebView: page message", [&] { m_callbacks.onMessage(text.toStdString(), m_lastOrigin); });
     };
     m_channel = new QWebChannel;
     m_channel->registerObject(QStringLiteral("vexaNative"), m_native);
@@ -123,35 +123,40 @@ void QtWebView::init(WebViewCallbacks callbacks, bool transparentBackground, con
                                           QWebEngineScript::ApplicationWorld));
 
     QObject::connect(page, &QWebEnginePage::loadingChanged, m_view, [this](const QWebEngineLoadingInfo& info) {
-        const std::string url = info.url().toString().toStdString();
-        switch (info.status()) {
-        case QWebEngineLoadingInfo::LoadStartedStatus:
-            updateZoom();
-            if (m_callbacks.onStarted)
-                m_callbacks.onStarted(url);
-            break;
-        case QWebEngineLoadingInfo::LoadSucceededStatus:
-            updateZoom();
-            if (m_callbacks.onLoaded)
-                m_callbacks.onLoaded(url);
-            break;
-        case QWebEngineLoadingInfo::LoadFailedStatus:
-            if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain) {
-                if (m_callbacks.onHttpError)
-                    m_callbacks.onHttpError(info.errorCode(), url);
-            } else if (m_callbacks.onError) {
-                m_callbacks.onError(info.errorString().toStdString() + " (" + url + ")");
-            }
-            break;
-        case QWebEngineLoadingInfo::LoadStoppedStatus:
-            break;
-        }
+        guarded("QtWebView: load state", [&] { onLoadingChanged(info); });
     });
     QObject::connect(page, &QWebEnginePage::renderProcessTerminated, m_view,
                      [this](QWebEnginePage::RenderProcessTerminationStatus status, int exitCode) {
-                         onRendererGone(status, exitCode);
+                         guarded("QtWebView: renderer gone", [&] { onRendererGone(status, exitCode); });
                      });
     updateZoom();
+}
+
+void QtWebView::onLoadingChanged(const QWebEngineLoadingInfo& info)
+{
+    const std::string url = info.url().toString().toStdString();
+    switch (info.status()) {
+    case QWebEngineLoadingInfo::LoadStartedStatus:
+        updateZoom();
+        if (m_callbacks.onStarted)
+            m_callbacks.onStarted(url);
+        break;
+    case QWebEngineLoadingInfo::LoadSucceededStatus:
+        updateZoom();
+        if (m_callbacks.onLoaded)
+            m_callbacks.onLoaded(url);
+        break;
+    case QWebEngineLoadingInfo::LoadFailedStatus:
+        if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain) {
+            if (m_callbacks.onHttpError)
+                m_callbacks.onHttpError(info.errorCode(), url);
+        } else if (m_callbacks.onError) {
+            m_callbacks.onError(info.errorString().toStdString() + " (" + url + ")");
+        }
+        break;
+    case QWebEngineLoadingInfo::LoadStoppedStatus:
+        break;
+    }
 }
 
 void QtWebView::setMargins(int left, int top, int right, int bottom)

@@ -18,6 +18,7 @@
 // at most kMaxReloads times within kReloadWindowSeconds; then it is reported as an error.
 #include "WebView.h"
 
+#include <QWebEngineLoadingInfo>
 #include <QWebEngineView>
 
 #include <QObject>
@@ -74,6 +75,7 @@ public:
     static std::string originOf(const QString& href);
 
 private:
+    void onLoadingChanged(const QWebEngineLoadingInfo& info);
     void onRendererGone(int status, int exitCode);
     void keepPageRunning();
 

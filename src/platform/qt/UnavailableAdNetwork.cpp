@@ -24,7 +24,7 @@ void failLater(const std::shared_ptr<Ad>& ad)
     std::weak_ptr<Ad> weak = ad;
     QTimer::singleShot(0, QCoreApplication::instance(), [weak] {
         if (auto held = weak.lock())
-            held->onAdFailedToLoad.raise(kNoFill);
+            guarded("UnavailableAdNetwork: failed load", [&] { held->onAdFailedToLoad.raise(kNoFill); });
     });
 }
 
@@ -54,7 +54,7 @@ public:
         std::weak_ptr<UnavailableRewarded> weak = shared_from_this();
         QTimer::singleShot(0, QCoreApplication::instance(), [weak] {
             if (auto held = weak.lock())
-                held->onAdFailedToShow.raise(kNoFill);
+                guarded("UnavailableAdNetwork: failed show", [&] { held->onAdFailedToShow.raise(kNoFill); });
         });
     }
 };

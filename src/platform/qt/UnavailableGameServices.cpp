@@ -14,7 +14,7 @@ void later(const std::shared_ptr<bool>& alive, std::function<void()> answer)
     std::weak_ptr<bool> weak = alive;
     QTimer::singleShot(0, QCoreApplication::instance(), [weak, answer = std::move(answer)] {
         if (!weak.expired())
-            answer();
+            guarded("UnavailableGameServices: answer", answer);
     });
 }
 
