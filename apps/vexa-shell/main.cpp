@@ -21,6 +21,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,16 +40,16 @@ void onSignal(int)
 }
 
 // SIGINT and SIGTERM end the event loop like a closed window, so the engine, the web
-// view and the preferences store shut down in order.
-void quitOnSignals(QObject* context)
+// view and the preferences store shut down in order; quit runs on the main thread.
+void quitOnSignals(QObject* context, std::function<void()> quit)
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) != 0)
         return;
     auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, context);
-    QObject::connect(notifier, &QSocketNotifier::activated, context, [] {
+    QObject::connect(notifier, &QSocketNotifier::activated, context, [quit = std::move(quit)] {
         char byte;
         [[maybe_unused]] ssize_t got = ::read(g_signalPipe[0], &byte, 1);
-        QCoreApplication::quit();
+        quit();
     });
     struct sigaction action = {};
     action.sa_handler = onSignal;
@@ -157,7 +158,6 @@ int main(int argc, char** argv)
     }
     const QString screenshotFile = parser.value(screenshotOption);
     vexa::QtTrace::setEnabled(parser.isSet(traceOption));
-    quitOnSignals(&app);
 
     BufferedStdout out;
     QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &app,
@@ -183,6 +183,8 @@ int main(int argc, char** argv)
         }
         QCoreApplication::quit();
     };
+
+    quitOnSignals(&app, quitNow);
 
     vexa::ScriptRunner script(platform, std::move(events));
     script.screenshot = [&](const std::string& file) { return saveScreenshot(QString::fromStdString(file)); };

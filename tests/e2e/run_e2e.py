@@ -350,7 +350,9 @@ def case_transparent(ctx):
     shot = os.path.join(ctx.tmp, 'shot.png')
     shell = ctx.start('transparent', extra=['--device', '320x480@160', '--screenshot', shot])
     shell.wait_for(r'^PAINTED$')
-    # Stopped, the shell takes its --screenshot on the way out.
+    # The browser hands a painted frame to the window a little later; then, stopped, the
+    # shell takes its --screenshot on the way out.
+    time.sleep(0.5)
     shell.stop()
     expect(shell.matching(r'^SCREENSHOT .*shot.png$'), 'no screenshot was written')
     width, height, rows = png_pixels(shot)
