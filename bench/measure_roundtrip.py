@@ -7,6 +7,9 @@ the shell's page channel and nothing else: it answers "get_save_data" with a fix
 "vexaToGameReceiveSaveData" call. The shell answers the same message through its whole
 protocol: log lines, JSON reader, bridge, SQLite store.
 
+The baseline is also run with the plain channel (--main-world: QWebChannel in the page's own
+world), to show what the shell's isolated-world relay costs.
+
 Round trip: the page bench/baseline/roundtrip/index.html sends 200 warm-up trips, then
 10,000 measured ones, each waiting for its answer; three such runs each, the baseline and
 the shell taking turns, so that the machine's load falls on both alike. Chromium coarsens performance.now()
@@ -228,11 +231,13 @@ def shell_command(build, data_dir, game=None, trace=False):
     return command
 
 
-def baseline_command(build, trips, trace=False):
+def baseline_command(build, trips, trace=False, main_world=False):
     command = [os.path.join(build, 'bench', 'baseline', 'vexa-baseline'), '--page',
                os.path.join(PAGE_DIR, 'index.html'), '--size', WINDOW, '--zoom', ZOOM, '--trips', str(trips)]
     if trace:
         command.append('--trace')
+    if main_world:
+        command.append('--main-world')
     return command
 
 
@@ -319,13 +324,15 @@ def main():
             html = html.replace("query.get('trips') || '10000'", "query.get('trips') || '%d'" % args.trips)
             with open(os.path.join(page_dir, 'index.html'), 'w') as f:
                 f.write(html)
-        base_runs, shell_runs = [], []
+        base_runs, shell_runs, plain_runs = [], [], []
         for round_ in range(args.rounds):
             base_runs.append(measure_trips(baseline_command(build, args.trips, trace=True), env, args.trips,
                                            os.path.join(tmp, 'baseline-%d.out' % round_)))
+            plain_runs.append(measure_trips(baseline_command(build, args.trips, trace=True, main_world=True), env,
+                                            args.trips, os.path.join(tmp, 'plain-%d.out' % round_)))
             shell_runs.append(measure_trips(shell_command(build, data_dir(), game=page_dir, trace=True), env,
                                             args.trips, os.path.join(tmp, 'shell-%d.out' % round_)))
-        base, shell = pooled(base_runs), pooled(shell_runs)
+        base, shell, plain = pooled(base_runs), pooled(shell_runs), pooled(plain_runs)
     finally:
         shutil.rmtree(tmp, ignore_errors=True)
 
@@ -350,6 +357,12 @@ def main():
     print('%-44s %12s %12s %8s  %s' % ('', 'vexa-shell', 'baseline', 'ratio', 'aim'))
     for name, value, reference, aim in rows:
         print('%-44s %12.1f %12.1f %8s  %s' % (name, value, reference, ratio(value, reference), aim))
+    print()
+    print('The same bare view with the plain channel (QWebChannel in the page\'s own world, which any page it')
+    print('shows could call claiming any address): round trip median %.1f us, p99 %.1f us, mean %.1f us;'
+          % (plain['median'], plain['p99'], plain['mean']))
+    print('the relay costs the bare view %s at the median; the shell, relay included, is at %s of it.'
+          % (ratio(base['median'], plain['median']), ratio(shell['median'], plain['median'])))
     print()
     print('*  against the baseline\'s first page message. The shell installs the page files first: the')
     print('   embedded demo through the URL loader, one frame (1/60 s) per file, as a phone\'s package is')

@@ -69,6 +69,24 @@ private:
     QElapsedTimer m_clock;
 };
 
+// For comparison only: the plain way, QWebChannel in the page's own world. Any page in
+// the view could then call the native object itself and claim any address, which is why
+// the shell relays through an isolated world; this shows what that relay costs.
+const char* const kMainWorldBootstrap = R"(
+(function () {
+    var pending = [], native = null;
+    window.vexaShell = { postMessage: function (text) {
+        text = String(text);
+        if (native) native.postMessage(text, location.href); else pending.push(text);
+    } };
+    new QWebChannel(qt.webChannelTransport, function (channel) {
+        native = channel.objects.vexaNative;
+        pending.forEach(function (text) { native.postMessage(text, location.href); });
+        pending = [];
+    });
+})();
+)";
+
 QWebEngineScript makeScript(const QString& name, const QString& source, quint32 world)
 {
     QWebEngineScript script;
@@ -94,7 +112,9 @@ int main(int argc, char** argv)
     QCommandLineOption zoomOption("zoom", "Zoom factor of the page.", "Z", "2.625");
     QCommandLineOption traceOption("trace", "Print a timed line for every answer, as vexa-shell --trace does.");
     QCommandLineOption tripsOption("trips", "Measured round trips the page makes.", "N", "10000");
-    parser.addOptions({pageOption, sizeOption, zoomOption, traceOption, tripsOption});
+    QCommandLineOption mainWorldOption("main-world", "The channel in the page's own world instead of the "
+                                                     "shell's isolated relay.");
+    parser.addOptions({pageOption, sizeOption, zoomOption, traceOption, tripsOption, mainWorldOption});
     parser.process(app);
 
     QWebEngineView view;
@@ -102,13 +122,21 @@ int main(int argc, char** argv)
     QWebChannel channel;
     BaselineNative native(page, parser.isSet(traceOption));
     channel.registerObject(QStringLiteral("vexaNative"), &native);
-    page->setWebChannel(&channel, QWebEngineScript::ApplicationWorld);
-    page->scripts().insert(makeScript(QStringLiteral("vexa-page"), readResource(":/vexa/js/pageBootstrap.js"),
-                                      QWebEngineScript::MainWorld));
-    page->scripts().insert(makeScript(QStringLiteral("vexa-relay"),
-                                      readResource(":/qtwebchannel/qwebchannel.js") +
-                                          readResource(":/vexa/js/channelRelay.js"),
-                                      QWebEngineScript::ApplicationWorld));
+    if (parser.isSet(mainWorldOption)) {
+        page->setWebChannel(&channel, QWebEngineScript::MainWorld);
+        page->scripts().insert(makeScript(QStringLiteral("vexa-main-world"),
+                                          readResource(":/qtwebchannel/qwebchannel.js") +
+                                              QString::fromUtf8(kMainWorldBootstrap),
+                                          QWebEngineScript::MainWorld));
+    } else {
+        page->setWebChannel(&channel, QWebEngineScript::ApplicationWorld);
+        page->scripts().insert(makeScript(QStringLiteral("vexa-page"), readResource(":/vexa/js/pageBootstrap.js"),
+                                          QWebEngineScript::MainWorld));
+        page->scripts().insert(makeScript(QStringLiteral("vexa-relay"),
+                                          readResource(":/qtwebchannel/qwebchannel.js") +
+                                              readResource(":/vexa/js/channelRelay.js"),
+                                          QWebEngineScript::ApplicationWorld));
+    }
 
     const QStringList size = parser.value(sizeOption).split('x');
     view.resize(size.value(0).toInt(), size.value(1).toInt());
