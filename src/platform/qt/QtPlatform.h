@@ -2,8 +2,9 @@
 // The desktop backend on Qt 6: a window showing the device screen, the engine's scene
 // drawn with QPainter under a Qt WebEngine view, Qt Multimedia sound, QLocale's
 // language, links through QDesktopServices, the preferences store in the data folder.
-// Everything is created and called on the Qt main thread. The platform must outlive
-// the engine and the web views it made.
+// Everything is created and called on the Qt main thread (only the preferences database
+// is opened on a worker, see prefs()). The platform must outlive the engine and the web
+// views it made.
 #include "FileSystem.h"
 #include "Platform.h"
 #include "QtAudio.h"
