@@ -11,7 +11,7 @@ The baseline is also run with the plain channel (--main-world: QWebChannel in th
 world), to show what the shell's isolated-world relay costs.
 
 Round trip: the page bench/baseline/roundtrip/index.html sends 200 warm-up trips, then
-10,000 measured ones, each waiting for its answer; three such runs each, the baseline and
+10,000 measured ones, each waiting for its answer; five such runs each, the baseline and
 the shell taking turns, so that the machine's load falls on both alike. Chromium coarsens performance.now()
 to 100 us, so the trips are timed on the native side: both programs print a line with a
 microsecond clock (--trace) for every answer they evaluate, and one trip is the time
@@ -28,7 +28,7 @@ proportional set size (PSS, shared pages divided among their users) is shown bes
 Everything runs offscreen on a 1080 x 1920 screen at 420 DPI (the shell's --device; the
 baseline gets the same window size and page zoom).
 
-    measure_roundtrip.py [--build build/release] [--trips 10000] [--rounds 3] [--launches 5]
+    measure_roundtrip.py [--build build/release] [--trips 10000] [--rounds 5] [--launches 5]
 """
 import argparse
 import os
@@ -280,7 +280,7 @@ def main():
     parser.add_argument('--build', default=os.path.join(ROOT, 'build', 'release'))
     parser.add_argument('--trips', type=int, default=10000)
     parser.add_argument('--launches', type=int, default=5)
-    parser.add_argument('--rounds', type=int, default=3,
+    parser.add_argument('--rounds', type=int, default=5,
                         help='runs of --trips trips each, baseline and shell taking turns; figures over all trips')
     args = parser.parse_args()
     build = os.path.abspath(args.build)

@@ -1,5 +1,6 @@
 #include "QtPlatform.h"
 
+#include "CachedPrefs.h"
 #include "Engine.h"
 #include "QtLog.h"
 #include "QtWebView.h"
@@ -114,13 +115,14 @@ Prefs& QtPlatform::prefs()
             // (tens of microseconds per page message). A second shell on the same data folder
             // finds the store busy and runs without saves rather than interleaving them.
             // Durability is unchanged: each commit still reaches the WAL before it returns.
+            // Holding it alone also lets reads be answered from memory (CachedPrefs).
             char* error = nullptr;
             if (sqlite3_exec((*opened)->connection(), "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, &error) !=
                 SQLITE_OK) {
                 qtLogLine(std::string("QtPlatform: preferences store stays shared: ") + (error ? error : "?"));
                 sqlite3_free(error);
             }
-            m_prefs = std::move(*opened);
+            m_prefs = std::make_unique<CachedPrefs>(std::move(*opened));
         } else {
             qtLogLine("QtPlatform: preferences store unavailable: " + opened.error());
             m_prefs = std::make_unique<UnavailablePrefs>("preferences store unavailable: " + opened.error());

@@ -1,0 +1,33 @@
+#pragma once
+// A write-through cache in front of the preferences store. Reads of a key after the
+// first are answered from memory; a write goes to the store first and reaches the
+// cache only once the store has taken it, so a value read here is always one the
+// store holds durably. Sound only while every write to the store comes through here:
+// the Qt platform holds its database exclusively, so no other process writes to it.
+#include "Prefs.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace vexa {
+
+class CachedPrefs final : public Prefs {
+public:
+    explicit CachedPrefs(std::unique_ptr<Prefs> store) : m_store(std::move(store)) {}
+
+    bool hasKey(const std::string& key) override { return getString(key).has_value(); }
+    std::optional<std::string> getString(const std::string& key) override;
+    Result<void> setString(const std::string& key, const std::string& value) override;
+    Result<void> deleteKey(const std::string& key) override;
+
+    Prefs& store() { return *m_store; }
+
+private:
+    std::unique_ptr<Prefs> m_store;
+    // nullopt: known to be absent.
+    std::map<std::string, std::optional<std::string>, std::less<>> m_values;
+};
+
+} // namespace vexa
