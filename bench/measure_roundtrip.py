@@ -11,12 +11,13 @@ The baseline is also run with the plain channel (--main-world: QWebChannel in th
 world), to show what the shell's isolated-world relay costs.
 
 Round trip: the page bench/baseline/roundtrip/index.html sends 200 warm-up trips, then
-10,000 measured ones, each waiting for its answer; five such runs each, the baseline and
-the shell taking turns, so that the machine's load falls on both alike. Chromium coarsens performance.now()
-to 100 us, so the trips are timed on the native side: both programs print a line with a
-microsecond clock (--trace) for every answer they evaluate, and one trip is the time
-from one answer to the next (answer -> page -> next request -> answer). Both programs
-pay the same one printed line per trip for it.
+10,000 measured ones, each waiting for its answer; five such runs each, the programs
+taking turns, so that the machine's load falls on all alike; the figures are over all
+trips of all runs. Chromium coarsens performance.now() to 100 us, so the trips are timed
+on the native side: both programs print a line with a microsecond clock (--trace) for
+every answer they evaluate, and one trip is the time from one answer to the next
+(answer -> page -> next request -> answer). Both write their lines when their event loop
+is about to wait, not inside the trip.
 
 Start-up: from the start of the process to its first page message and, for the shell on
 its embedded demo game, to the demo's "game_ready"; the median of several launches.

@@ -4,6 +4,7 @@
 // the first one arrived; no engine, no bridge, no store.
 #include "WebEngineEnvironment.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFile>
@@ -21,12 +22,23 @@
 
 namespace {
 
+// Lines leave in one write when the event loop is about to wait, as vexa-shell writes its
+// log, so that neither program prints inside the round trip it measures.
+QByteArray g_pending;
+
+void flushLines()
+{
+    if (g_pending.isEmpty())
+        return;
+    std::fwrite(g_pending.constData(), 1, static_cast<std::size_t>(g_pending.size()), stdout);
+    std::fflush(stdout);
+    g_pending.clear();
+}
+
 void printLine(const QString& text)
 {
-    QByteArray bytes = text.toUtf8();
-    bytes += '\n';
-    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
-    std::fflush(stdout);
+    g_pending += text.toUtf8();
+    g_pending += '\n';
 }
 
 QString readResource(const QString& path)
@@ -104,6 +116,8 @@ int main(int argc, char** argv)
 {
     vexa::prepareWebEngineEnvironment();
     QApplication app(argc, argv);
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &app,
+                     flushLines);
 
     QCommandLineParser parser;
     parser.addHelpOption();
@@ -145,7 +159,9 @@ int main(int argc, char** argv)
     url.setQuery(QStringLiteral("baseline&trips=") + QString::number(parser.value(tripsOption).toInt()));
     view.load(url);
     view.show();
-    return app.exec();
+    const int status = app.exec();
+    flushLines();
+    return status;
 }
 
 #include "main.moc"
