@@ -108,7 +108,7 @@ void ScriptRunner::tap(int x, int y)
     QWidget* target = &window;
     QPointF local = inWindow;
     QWidget* view = window.webView();
-    if (view && view->isVisible() && view->geometry().contains(inWindow.toPoint())) {
+    if (view && window.webViewShown() && view->geometry().contains(inWindow.toPoint())) {
         target = view->focusProxy() ? view->focusProxy() : view;
         local = target->mapFrom(&window, inWindow);
     }

@@ -362,6 +362,18 @@ def case_transparent(ctx):
     expect(rows[300][200] == (0, 0, 0), 'around the page\'s content the window shows %s' % (rows[300][200],))
 
 
+def case_landscape(ctx):
+    """game_init asking for landscape on an upright phone turns the screen and the window."""
+    shot = os.path.join(ctx.tmp, 'shot.png')
+    shell = ctx.start('landscape', extra=['--device', '1080x1920@420', '--screenshot', shot])
+    viewport = shell.wait_for(r'^VIEWPORT ')
+    expect_in_order(shell.lines, [r'^landscape e2e-landscape$', r'^QtScreen: 1920x1080$',
+                                  r'^ORIENTATION CHANGED$'])
+    expect(viewport == 'VIEWPORT 731x411', 'the page saw %s' % viewport)
+    shell.stop()
+    expect(png_size(shot) == (1920, 1080), 'the window is %s' % (png_size(shot),))
+
+
 def case_second_shell(ctx):
     """A second shell on a data folder in use runs without saves and leaves the first one's alone."""
     first = ctx.start('saves')
@@ -431,6 +443,7 @@ CASES = {
     'script': case_script,
     'second-shell': case_second_shell,
     'transparent': case_transparent,
+    'landscape': case_landscape,
 }
 
 

@@ -68,8 +68,8 @@ QtWebView::QtWebView(QtWindow& window, const QtScreen& screen)
     m_view = new QWebEngineView(&window);
     m_view->setObjectName(QStringLiteral("vexa-webview"));
     m_view->setContextMenuPolicy(Qt::NoContextMenu);
-    m_view->hide();
     window.setWebView(m_view);
+    window.setWebViewShown(false);
 }
 
 QtWebView::~QtWebView()
@@ -169,24 +169,7 @@ void QtWebView::setMargins(int left, int top, int right, int bottom)
 void QtWebView::setVisible(bool visible)
 {
     QtTrace::line(visible ? "setVisible true" : "setVisible false");
-    if (visible) {
-        m_view->show();
-        m_view->raise();
-        m_view->setFocus();
-    } else {
-        m_view->hide();
-        keepPageRunning();
-    }
-}
-
-void QtWebView::keepPageRunning()
-{
-    // A hidden view makes its page hidden to Chromium, which then throttles the page's
-    // timers and stops its animation frames. A phone's web view behind the loading
-    // screen keeps running, and the page prepares itself in exactly that time. Before
-    // the first load the page has no web contents to tell: loadUrl asks again.
-    if (!m_view->isVisible())
-        m_view->page()->setVisible(true);
+    m_window.setWebViewShown(visible);
 }
 
 void QtWebView::loadUrl(const std::string& url)
@@ -194,7 +177,6 @@ void QtWebView::loadUrl(const std::string& url)
     QtTrace::line("loadUrl " + url);
     m_lastRequested = QUrl(QString::fromStdString(url), QUrl::TolerantMode);
     m_view->page()->load(m_lastRequested);
-    keepPageRunning();
 }
 
 void QtWebView::evaluateJs(const std::string& statement)
@@ -237,7 +219,6 @@ void QtWebView::onRendererGone(int status, int exitCode)
         if (alive.expired())
             return;
         m_view->page()->load(url);
-        keepPageRunning();
     });
 }
 

@@ -77,7 +77,6 @@ public:
 private:
     void onLoadingChanged(const QWebEngineLoadingInfo& info);
     void onRendererGone(int status, int exitCode);
-    void keepPageRunning();
 
     QtWindow& m_window;
     const QtScreen& m_screen;

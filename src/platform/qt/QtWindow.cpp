@@ -4,6 +4,7 @@
 #include "QtRenderer.h"
 #include "QtScreen.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -61,6 +62,22 @@ void QtWindow::setWebView(QWidget* view)
     if (view) {
         view->setParent(this);
         placeWebView();
+        view->show();
+    }
+}
+
+void QtWindow::setWebViewShown(bool shown)
+{
+    m_webViewShown = shown;
+    placeWebView();
+    if (!m_webView)
+        return;
+    if (shown) {
+        m_webView->raise();
+        m_webView->setFocus();
+    } else if (m_webView->isAncestorOf(QApplication::focusWidget()) || m_webView->hasFocus()) {
+        // Keys must not go to a page nobody sees.
+        setFocus();
     }
 }
 
@@ -81,8 +98,9 @@ void QtWindow::placeWebView()
     const qreal top = std::max(0, m_margins[1]) * m_scale;
     const qreal right = std::max(0, m_margins[2]) * m_scale;
     const qreal bottom = std::max(0, m_margins[3]) * m_scale;
-    const QRectF area(left, top, std::max<qreal>(0, width() - left - right),
-                      std::max<qreal>(0, height() - top - bottom));
+    QRectF area(left, top, std::max<qreal>(0, width() - left - right), std::max<qreal>(0, height() - top - bottom));
+    if (!m_webViewShown)
+        area.moveLeft(width() + 1);
     m_webView->setGeometry(area.toRect());
 }
 

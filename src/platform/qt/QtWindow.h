@@ -24,6 +24,12 @@ public:
     void setWebView(QWidget* view);
     void setWebViewMargins(int left, int top, int right, int bottom);
     QWidget* webView() const { return m_webView; }
+    // A web view not shown is moved just outside the window rather than hidden: the page
+    // keeps running at full speed and keeps its size, as a phone's web view does behind the
+    // loading screen (a hidden view would make Chromium throttle the page's timers, stop
+    // its animation frames and keep size changes from it until shown again).
+    void setWebViewShown(bool shown);
+    bool webViewShown() const { return m_webViewShown; }
 
     // Window position <-> screen pixels (origin bottom left, y up).
     QPointF toScreenPixels(const QPointF& windowPoint) const;
@@ -50,6 +56,7 @@ private:
     qreal m_scale = 1;
     QWidget* m_webView = nullptr; // owned as a child widget
     int m_margins[4] = {0, 0, 0, 0};
+    bool m_webViewShown = false;
 };
 
 } // namespace vexa

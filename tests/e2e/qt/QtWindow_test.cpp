@@ -1,0 +1,58 @@
+// The web view sits in the window where the shell's margins leave room, also after the
+// screen turns; not shown, it waits beside the window at its size.
+#include "QtInput.h"
+#include "QtRenderer.h"
+#include "QtScreen.h"
+#include "QtWindow.h"
+
+#include <gtest/gtest.h>
+
+namespace vexa {
+namespace {
+
+TEST(QtWindow, WebViewFillsTheScreenLessTheMargins)
+{
+    QtScreen screen(400, 800, 160);
+    QtRenderer renderer;
+    QtInput input;
+    QtWindow window(screen, renderer, input, false);
+    QWidget* view = new QWidget; // stands in for the web view; the window takes it as a child
+    window.setWebView(view);
+    window.setWebViewShown(true);
+    ASSERT_EQ(view->parentWidget(), &window);
+
+    const struct {
+        int left, top, right, bottom;
+        QRect expected;
+    } cases[] = {
+        {0, 0, 0, 0, QRect(0, 0, 400, 800)},
+        {0, 0, 0, 100, QRect(0, 0, 400, 700)}, // a banner's height at the bottom
+        {10, 20, 30, 40, QRect(10, 20, 360, 740)},
+        {-5, -5, 0, 0, QRect(0, 0, 400, 800)},       // negative margins are none
+        {300, 0, 300, 0, QRect(300, 0, 0, 800)},     // no room left: an empty view
+    };
+    for (const auto& c : cases) {
+        window.setWebViewMargins(c.left, c.top, c.right, c.bottom);
+        EXPECT_EQ(view->geometry(), c.expected) << c.left << " " << c.top << " " << c.right << " " << c.bottom;
+    }
+
+    window.setWebViewMargins(0, 0, 0, 100);
+    screen.onChanged = [&] { window.fitToScreen(); };
+    screen.requestOrientation(ScreenOrientation::LandscapeLeft);
+    EXPECT_EQ(window.size(), QSize(800, 400));
+    EXPECT_EQ(view->geometry(), QRect(0, 0, 800, 300));
+
+    // Not shown: beside the window, out of sight, still its size and still a visible widget.
+    window.setWebViewShown(false);
+    EXPECT_FALSE(window.rect().intersects(view->geometry()));
+    EXPECT_EQ(view->size(), QSize(800, 300));
+    window.show();
+    EXPECT_TRUE(view->isVisible());
+    window.setWebViewShown(true);
+    EXPECT_EQ(view->geometry(), QRect(0, 0, 800, 300));
+    window.setWebView(nullptr);
+    delete view;
+}
+
+} // namespace
+} // namespace vexa
