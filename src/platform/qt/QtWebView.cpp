@@ -62,8 +62,7 @@ qint64 steadySeconds()
 
 } // namespace
 
-QtWebView::QtWebView(QtWindow& window, const QtScreen& screen)
-    : m_window(window), m_screen(screen), m_alive(std::make_shared<bool>(true))
+QtWebView::QtWebView(QtWindow& window, const QtScreen& screen) : m_window(window), m_screen(screen)
 {
     m_view = new QWebEngineView(&window);
     m_view->setObjectName(QStringLiteral("vexa-webview"));
@@ -203,23 +202,24 @@ void QtWebView::onRendererGone(int status, int exitCode)
     const qint64 now = steadySeconds();
     while (!m_reloadTimes.empty() && now - m_reloadTimes.front() >= kReloadWindowSeconds)
         m_reloadTimes.pop_front();
-    if (static_cast<int>(m_reloadTimes.size()) >= kMaxReloads || url.isEmpty()) {
+    if (url.isEmpty()) {
+        qtLogLine(line + "; no page to reload");
+        return;
+    }
+    if (static_cast<int>(m_reloadTimes.size()) >= kMaxReloads) {
         qtLogLine(line + "; not reloading: " + std::to_string(kMaxReloads) + " reloads in the last " +
                   std::to_string(kReloadWindowSeconds) + " s");
         if (m_callbacks.onError)
-            m_callbacks.onError(std::string("the page's renderer process ") + terminationName(status));
+            m_callbacks.onError(std::string("the page's renderer process keeps stopping (") + terminationName(status) +
+                                ")");
         return;
     }
     m_reloadTimes.push_back(now);
     qtLogLine(line + "; reloading " + url.toString().toStdString() + " (" + std::to_string(m_reloadTimes.size()) +
               " of " + std::to_string(kMaxReloads) + ")");
-    // Not from inside the termination signal: the page is still tearing the old process down.
-    std::weak_ptr<bool> alive = m_alive;
-    QTimer::singleShot(0, m_view, [this, alive, url] {
-        if (alive.expired())
-            return;
-        m_view->page()->load(url);
-    });
+    // Not from inside the termination signal: the page is still tearing the old process
+    // down. The view is the timer's context, so a view gone meanwhile cancels it.
+    QTimer::singleShot(0, m_view, [view = m_view.data(), url] { view->page()->load(url); });
 }
 
 std::string QtWebView::originOf(const QString& href)

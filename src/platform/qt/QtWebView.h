@@ -90,7 +90,6 @@ private:
     QString m_lastHref;
     std::string m_lastOrigin;
     std::deque<qint64> m_reloadTimes; // steady-clock seconds of recent reloads
-    std::shared_ptr<bool> m_alive;
 };
 
 } // namespace vexa
