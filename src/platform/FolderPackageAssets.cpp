@@ -1,4 +1,5 @@
 #include "PackageAssets.h"
+#include "PackageListing.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -9,56 +10,6 @@ namespace vexa {
 namespace fs = std::filesystem;
 
 namespace {
-
-char asciiLower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-// Ordinal order ignoring case: bytes compared after ASCII lower-casing; paths equal that way
-// fall back to plain ordinal order, so that the listing is the same on every run.
-bool lessIgnoringCase(const std::string& a, const std::string& b)
-{
-    const size_t n = std::min(a.size(), b.size());
-    for (size_t i = 0; i < n; ++i) {
-        const auto x = static_cast<unsigned char>(asciiLower(a[i]));
-        const auto y = static_cast<unsigned char>(asciiLower(b[i]));
-        if (x != y)
-            return x < y;
-    }
-    if (a.size() != b.size())
-        return a.size() < b.size();
-    return a < b;
-}
-
-// '*' any run of characters, '?' one character, ASCII case ignored as in the listing's order.
-// "*.*" matches every name, also one without a dot, as package listings conventionally treat it.
-bool matchesGlob(std::string_view pattern, std::string_view name)
-{
-    if (pattern == "*.*" || pattern == "*")
-        return true;
-    size_t p = 0;
-    size_t n = 0;
-    size_t starP = std::string_view::npos;
-    size_t starN = 0;
-    while (n < name.size()) {
-        if (p < pattern.size() && pattern[p] == '*') {
-            starP = p++;
-            starN = n;
-        } else if (p < pattern.size() && (pattern[p] == '?' || asciiLower(pattern[p]) == asciiLower(name[n]))) {
-            ++p;
-            ++n;
-        } else if (starP != std::string_view::npos) {
-            p = starP + 1;
-            n = ++starN;
-        } else {
-            return false;
-        }
-    }
-    while (p < pattern.size() && pattern[p] == '*')
-        ++p;
-    return p == pattern.size();
-}
 
 bool isWithin(const fs::path& path, const fs::path& root)
 {
@@ -81,18 +32,17 @@ Result<void> FolderPackageAssets::initialize()
 std::vector<std::string> FolderPackageAssets::listFiles(const std::string& directory, const std::string& pattern,
                                                         bool allDirectories)
 {
-    std::vector<std::string> entries{"/"};
     std::error_code ec;
     const fs::path root = fs::canonical(m_root, ec);
     if (ec)
-        return entries;
+        return packageListing({});
 
     std::string relative = directory;
     while (!relative.empty() && relative.front() == '/')
         relative.erase(relative.begin());
     const fs::path start = fs::weakly_canonical(root / relative, ec);
     if (ec || !isWithin(start, root) || !fs::is_directory(start, ec))
-        return entries;
+        return packageListing({});
 
     std::vector<std::string> files;
     auto consider = [&](const fs::directory_entry& entry) {
@@ -106,7 +56,7 @@ std::vector<std::string> FolderPackageAssets::listFiles(const std::string& direc
         } else if (!entry.is_regular_file(entryEc)) {
             return;
         }
-        if (!matchesGlob(pattern, entry.path().filename().string()))
+        if (!matchesFileGlob(pattern, entry.path().filename().string()))
             return;
         files.push_back(entry.path().lexically_relative(root).generic_string());
     };
@@ -120,9 +70,7 @@ std::vector<std::string> FolderPackageAssets::listFiles(const std::string& direc
             consider(*it);
     }
 
-    std::sort(files.begin(), files.end(), lessIgnoringCase);
-    entries.insert(entries.end(), files.begin(), files.end());
-    return entries;
+    return packageListing(std::move(files));
 }
 
 } // namespace vexa
