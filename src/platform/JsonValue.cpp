@@ -1,5 +1,7 @@
 #include "JsonValue.h"
 
+#include "Hex.h"
+
 #include <simdjson.h>
 
 #include <charconv>
@@ -398,15 +400,10 @@ std::optional<uint32_t> hex4(std::string_view t, size_t i)
     uint32_t v = 0;
     for (size_t k = i; k < i + 4; ++k) {
         const char c = t[k];
-        v <<= 4;
-        if (isDigit(c))
-            v |= static_cast<uint32_t>(c - '0');
-        else if (c >= 'a' && c <= 'f')
-            v |= static_cast<uint32_t>(c - 'a' + 10);
-        else if (c >= 'A' && c <= 'F')
-            v |= static_cast<uint32_t>(c - 'A' + 10);
-        else
+        const int digit = hexDigitValue(c);
+        if (digit < 0)
             return std::nullopt;
+        v = (v << 4) | static_cast<uint32_t>(digit);
     }
     return v;
 }

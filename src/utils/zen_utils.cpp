@@ -1,5 +1,7 @@
 #include "zen_utils.h"
 
+#include "Hex.h"
+
 #include "Engine.h"
 #include "Text.h"
 
@@ -9,17 +11,6 @@
 namespace vexa {
 
 namespace {
-
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 // Two digits with a minus sign before a negative value: -1 gives "-01".
 std::string twoDigits(int value)
@@ -56,8 +47,8 @@ Result<Color> zen_utils::HexToColor(std::string_view hex)
         return Error{"colour string shorter than six digits: \"" + std::string(hex) + "\""};
     int bytes[3];
     for (int channel = 0; channel < 3; ++channel) {
-        const int high = hexDigit(hex[channel * 2]);
-        const int low = hexDigit(hex[channel * 2 + 1]);
+        const int high = hexDigitValue(hex[channel * 2]);
+        const int low = hexDigitValue(hex[channel * 2 + 1]);
         if (high < 0 || low < 0)
             return Error{"not a hexadecimal colour: \"" + std::string(hex) + "\""};
         bytes[channel] = high * 16 + low;

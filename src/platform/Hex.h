@@ -1,0 +1,17 @@
+#pragma once
+
+namespace vexa {
+
+// 0..15 for a hexadecimal digit in either case, -1 otherwise.
+constexpr int hexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+} // namespace vexa
