@@ -104,10 +104,14 @@
         if (app.preloading)
             return;
         app.preloading = true;
-        Promise.all([
-            S.load(function (fraction) { app.progress = fraction; }),
-            loadSaveWithTimeout()
-        ]).then(function (results) {
+        // Two steps: the effects are synthesised in a few ms, the saved
+        // progress waits for the shell's answer.
+        var steps = [S.load(), loadSaveWithTimeout()];
+        var done = 0;
+        steps.forEach(function (step) {
+            step.then(function () { done += 1; app.progress = done / steps.length; });
+        });
+        Promise.all(steps).then(function (results) {
             app.save = results[1];
             S.setEffects(app.save.effects);
             B.trace('preloaded: best ' + app.save.best + ', level ' + app.save.level);
