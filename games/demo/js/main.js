@@ -104,15 +104,16 @@
         if (app.preloading)
             return;
         app.preloading = true;
-        // Two steps: the effects are synthesised in a few ms, the saved
-        // progress waits for the shell's answer.
-        var steps = [S.load(), loadSaveWithTimeout()];
+        // Two steps: the saved progress waits for the shell's answer, and the
+        // effects are synthesised (a few ms) while that answer is on its way.
+        var save = loadSaveWithTimeout();
+        var steps = [save, S.load()];
         var done = 0;
         steps.forEach(function (step) {
             step.then(function () { done += 1; app.progress = done / steps.length; });
         });
         Promise.all(steps).then(function (results) {
-            app.save = results[1];
+            app.save = results[0];
             S.setEffects(app.save.effects);
             B.trace('preloaded: best ' + app.save.best + ', level ' + app.save.level);
             B.gameReady();
