@@ -2,8 +2,8 @@
 // A write-through cache in front of the preferences store. Reads of a key after the
 // first are answered from memory; a write goes to the store first and reaches the
 // cache only once the store has taken it, so a value read here is always one the
-// store holds durably. Sound only while every write to the store comes through here:
-// the Qt platform holds its database exclusively, so no other process writes to it.
+// store holds durably. Sound only while every write to the store comes through here,
+// as with a database this process holds exclusively (the Qt platform holds its own so).
 #include "Prefs.h"
 
 #include <map>
