@@ -175,12 +175,6 @@ def case_handshake(ctx):
     # The view stays hidden, with no margins, until game_ready.
     expect_in_order(shell.lines, [r'^TRACE \S+ setMargins 0 0 0 0$', r'^TRACE \S+ setVisible false$',
                                   r'^TRACE \S+ loadUrl file://', r'^game_ready:'])
-    # The web engine is started early on an empty page of its own: the shell hears of its page only.
-    loads = shell.matching(r'^TRACE \S+ loadUrl ')
-    loaded = shell.matching(r'^CallOn(Loaded|Error)\[')
-    expect(len(loads) == 1 and loaded == ['CallOnLoaded[%s]' % loads[0].split(' ', 3)[3]],
-           'one load asked for, one answered: %s; %s' % (loads, loaded))
-    expect(not shell.matching(r'about:blank'), 'the warm-up page reached the log: %s' % shell.matching(r'about:'))
 
 
 LANGUAGES = [

@@ -94,13 +94,6 @@ QtPlatform::QtPlatform(QtPlatformOptions options)
             m_webView->updateZoom();
     };
     m_renderer.onChanged = [this] { m_window->update(); };
-
-    // Chromium's start is the longest part of the launch: begun here, its renderer process
-    // comes up during the boot and the install rather than after them.
-    if (m_options.warmUpWebEngine) {
-        m_warmView = std::make_unique<QtWebView>(*m_window, m_screen);
-        m_warmView->warmUp();
-    }
 }
 
 QtPlatform::~QtPlatform()
@@ -140,7 +133,7 @@ Prefs& QtPlatform::prefs()
 
 std::unique_ptr<WebView> QtPlatform::createWebView()
 {
-    auto view = m_warmView ? std::move(m_warmView) : std::make_unique<QtWebView>(*m_window, m_screen);
+    auto view = std::make_unique<QtWebView>(*m_window, m_screen);
     QtWebView* raw = view.get();
     m_webView = raw;
     view->onDestroyed = [this, raw] {

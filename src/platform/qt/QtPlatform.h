@@ -37,9 +37,6 @@ struct QtPlatformOptions {
     // The game's page files: a folder, or "" for the package compiled in below gameResourceFolder.
     std::string gameDir;
     std::string gameResourceFolder = ":/game";
-    // Start the web engine and its renderer at construction, in the view the first
-    // createWebView hands out, so they come up while the engine boots and installs.
-    bool warmUpWebEngine = true;
 };
 
 class QtPlatform final : public Platform {
@@ -61,7 +58,6 @@ public:
     Prefs& prefs() override;
     AdNetwork& adNetwork() override { return m_ads; }
     GameServices& gameServices() override { return m_games; }
-    // The first one is the view warmed up at construction (see QtPlatformOptions).
     std::unique_ptr<WebView> createWebView() override;
     std::string persistentDataPath() const override { return m_dataDir; }
     // On the offscreen platform there is no system to hand a link to: logged, false.
@@ -96,7 +92,6 @@ private:
     QtRenderer m_renderer;
     std::unique_ptr<QtWindow> m_window;
     QtWebView* m_webView = nullptr; // non-owning: the shell owns it; cleared when it goes
-    std::unique_ptr<QtWebView> m_warmView; // started early, until createWebView takes it; before the window goes
 };
 
 } // namespace vexa

@@ -69,23 +69,6 @@ QtWebView::QtWebView(QtWindow& window, const QtScreen& screen) : m_window(window
     m_view->setContextMenuPolicy(Qt::NoContextMenu);
     window.setWebView(m_view);
     window.setWebViewShown(false);
-    // From the start, so that the load states of a warm-up made before init are sorted out too.
-    QObject::connect(m_view->page(), &QWebEnginePage::loadingChanged, m_view,
-                     [this](const QWebEngineLoadingInfo& info) {
-                         guarded("QtWebView: load state", [&] { onLoadingChanged(info); });
-                     });
-}
-
-void QtWebView::warmUp()
-{
-    if (m_lastRequested.isEmpty())
-        m_view->page()->load(QUrl(QString::fromLatin1(kWarmUpUrl)));
-}
-
-bool QtWebView::isWarmUp(const QUrl& url)
-{
-    static const QUrl warmUp(QString::fromLatin1(kWarmUpUrl));
-    return url == warmUp;
 }
 
 QtWebView::~QtWebView()
@@ -124,10 +107,7 @@ void QtWebView::init(WebViewCallbacks callbacks, bool transparentBackground, con
         if (href != m_lastHref) {
             m_lastHref = href;
             m_lastOrigin = originOf(href);
-            m_lastFromWarmUp = isWarmUp(QUrl(href));
         }
-        if (m_lastFromWarmUp)
-            return;
         if (m_callbacks.onMessage)
             guarded("QtWebView: page message", [&] { m_callbacks.onMessage(text.toStdString(), m_lastOrigin); });
     };
@@ -141,6 +121,9 @@ void QtWebView::init(WebViewCallbacks callbacks, bool transparentBackground, con
                                               readResource(":/vexa/js/channelRelay.js"),
                                           QWebEngineScript::ApplicationWorld));
 
+    QObject::connect(page, &QWebEnginePage::loadingChanged, m_view, [this](const QWebEngineLoadingInfo& info) {
+        guarded("QtWebView: load state", [&] { onLoadingChanged(info); });
+    });
     QObject::connect(page, &QWebEnginePage::renderProcessTerminated, m_view,
                      [this](QWebEnginePage::RenderProcessTerminationStatus status, int exitCode) {
                          guarded("QtWebView: renderer gone", [&] { onRendererGone(status, exitCode); });
@@ -150,9 +133,6 @@ void QtWebView::init(WebViewCallbacks callbacks, bool transparentBackground, con
 
 void QtWebView::onLoadingChanged(const QWebEngineLoadingInfo& info)
 {
-    // Also the warm-up's end when the shell's first load cuts it short.
-    if (isWarmUp(info.url()))
-        return;
     const std::string url = info.url().toString().toStdString();
     switch (info.status()) {
     case QWebEngineLoadingInfo::LoadStartedStatus:
@@ -214,11 +194,8 @@ void QtWebView::updateZoom()
 void QtWebView::onRendererGone(int status, int exitCode)
 {
     QUrl url = m_view->page()->url();
-    if (!url.isValid() || url.isEmpty() || isWarmUp(url))
+    if (!url.isValid() || url.isEmpty())
         url = m_lastRequested;
-    // The warm-up's renderer, before the shell loaded anything: the shell's first load starts another.
-    if (url.isEmpty() && isWarmUp(m_view->page()->url()))
-        return;
     std::string line = std::string("WEBVIEW RENDERER GONE: ") + terminationName(status) + ", exit code " +
                        std::to_string(exitCode);
 

@@ -16,12 +16,6 @@
 //
 // A renderer process that crashes or is killed is logged and the page reloaded,
 // at most kMaxReloads times within kReloadWindowSeconds; then it is reported as an error.
-//
-// Warm-up: Chromium's start (its context, the page, a renderer process) takes longer than
-// the shell's boot, so the platform makes its view before the shell asks for one and
-// loads kWarmUpUrl into it (warmUp()). That load is nobody's: none of its load states
-// reach the callbacks, and its document gets neither the channel scripts nor a say on
-// the channel, so it cannot post a message. The shell's first loadUrl replaces it.
 #include "WebView.h"
 
 #include <QWebEngineLoadingInfo>
@@ -58,8 +52,6 @@ class QtWebView final : public WebView {
 public:
     static constexpr int kMaxReloads = 3;
     static constexpr int kReloadWindowSeconds = 60;
-    // Only the warm-up loads this.
-    static constexpr const char* kWarmUpUrl = "about:blank#vexa-warm-up";
 
     QtWebView(QtWindow& window, const QtScreen& screen);
     ~QtWebView() override;
@@ -71,9 +63,6 @@ public:
     void loadUrl(const std::string& url) override;
     void evaluateJs(const std::string& statement) override;
 
-    // Starts the web engine and a renderer on an empty page, unseen by the callbacks.
-    void warmUp();
-
     QWebEngineView* view() const { return m_view; }
     // Called from the destructor.
     std::function<void()> onDestroyed;
@@ -84,7 +73,6 @@ public:
     // (default ports left out), "file://" + the folder for a file page, "null" for
     // documents without an origin of their own (about:, data:).
     static std::string originOf(const QString& href);
-    static bool isWarmUp(const QUrl& url);
 
 private:
     void onLoadingChanged(const QWebEngineLoadingInfo& info);
@@ -101,7 +89,6 @@ private:
     // Messages come in runs from one document: its origin is worked out once.
     QString m_lastHref;
     std::string m_lastOrigin;
-    bool m_lastFromWarmUp = false;
     std::deque<qint64> m_reloadTimes; // steady-clock seconds of recent reloads
 };
 
