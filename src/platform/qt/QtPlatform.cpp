@@ -2,6 +2,7 @@
 
 #include "CachedPrefs.h"
 #include "Engine.h"
+#include "UnavailablePrefs.h"
 #include "QtLog.h"
 #include "QtWebView.h"
 #include "QtWindow.h"
@@ -56,19 +57,6 @@ std::string dataFolder(const QtPlatformOptions& options)
     folder = QDir(folder).absolutePath();
     return QDir::cleanPath(folder).toStdString();
 }
-
-// Stands in when the database cannot be opened: nothing is kept, every write says why.
-class UnavailablePrefs final : public Prefs {
-public:
-    explicit UnavailablePrefs(std::string reason) : m_reason(std::move(reason)) {}
-    bool hasKey(const std::string&) override { return false; }
-    std::optional<std::string> getString(const std::string&) override { return std::nullopt; }
-    Result<void> setString(const std::string&, const std::string&) override { return Error{m_reason}; }
-    Result<void> deleteKey(const std::string&) override { return Error{m_reason}; }
-
-private:
-    std::string m_reason;
-};
 
 } // namespace
 
