@@ -44,7 +44,9 @@ class Shell:
                     full_env.pop(key, None)
                 else:
                     full_env[key] = value
-        command = list(wrapper) + [exe, '--game', game, '--data-dir', data_dir,
+        # No game: the demo compiled into the executable.
+        game_args = ['--game', game] if game else []
+        command = list(wrapper) + [exe] + game_args + ['--data-dir', data_dir,
                                    '--run-for', str(RUN_FOR_SECONDS), '--trace'] + list(extra)
         self.stderr = tempfile.TemporaryFile()
         self.proc = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=self.stderr, env=full_env,
@@ -432,7 +434,39 @@ def case_script(ctx):
     expect(png_size(shots[1]) == (1920, 1080), 'landscape screenshot %s' % (png_size(shots[1]),))
 
 
+def case_demo(ctx):
+    """The embedded demo installs through the URL loader, completes the handshake, asks for its
+    saved progress and is shown; its files all arrive and index.html is written last."""
+    shell = ctx.start(None)
+    total = int(shell.wait_for(r'^TOTALELEMENTSTOLOAD:\d+$').split(':')[1])
+    shell.wait_for(r'^TRACE \S+ setVisible true$')
+    expect_in_order(shell.lines, [
+        r'^FIND ALL FILE$',
+        r'^TRACE \S+ loadUrl file://.*/index\.html$',
+        r'^game_init$', r'^portrait vexa-demo$',
+        r'^TRACE \S+ evaluateJs vexaToGameStartPreloader\(\)$',
+        r'^LOADDATA$',
+        r'^TRACE \S+ evaluateJs vexaToGameReceiveSaveData\(false,',
+        r'^game_ready:english$',
+        r"^TRACE \S+ evaluateJs vexaToGameSetLanguage\('english'\)$",
+        r'^TRACE \S+ evaluateJs vexaToGameStartGame\(\)$',
+        r'^TRACE \S+ evaluateJs vexaToGameUnmute\(\)$',
+        r'^TRACE \S+ setVisible true$',
+    ])
+    installed = []
+    for root, _, files in os.walk(os.path.join(ctx.tmp, 'data')):
+        installed += [os.path.relpath(os.path.join(root, f), os.path.join(ctx.tmp, 'data'))
+                      for f in files if not f.startswith('prefs.sqlite')]
+    expect('index.html' in installed and 'js/vexa-bridge.js' in installed,
+           'installed files: %s' % sorted(installed))
+    # Every listed file plus index.html, which the listing holds too.
+    expect(len(installed) == total, '%d files listed, %d installed: %s' % (total, len(installed), sorted(installed)))
+    expect(not shell.matching(r'^(INSTALL|MESSAGE) (FAILED|REFUSED|DROPPED)'),
+           'install or bridge trouble: %s' % shell.matching(r'^(INSTALL|MESSAGE) (FAILED|REFUSED|DROPPED)'))
+
+
 CASES = {
+    'demo': case_demo,
     'handshake': case_handshake,
     'language': case_language,
     'saves': case_saves,
@@ -453,8 +487,8 @@ class Context:
         self.shells = []
 
     def start(self, page, data_dir=None, **kwargs):
-        shell = Shell(self.exe, os.path.join(self.pages, page), data_dir or os.path.join(self.tmp, 'data'),
-                      **kwargs)
+        game = os.path.join(self.pages, page) if page else None
+        shell = Shell(self.exe, game, data_dir or os.path.join(self.tmp, 'data'), **kwargs)
         self.shells.append(shell)
         return shell
 
