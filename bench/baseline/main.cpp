@@ -2,12 +2,12 @@
 // channel as the shell (same scripts, same worlds) and nothing else. It answers each
 // "get_save_data" with a fixed save-data call, prints every other message and the moment
 // the first one arrived; no engine, no bridge, no store.
+#include "PageChannelScripts.h"
 #include "WebEngineEnvironment.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QFile>
 #include <QUrl>
 #include <QWebChannel>
 #include <QWebEnginePage>
@@ -39,14 +39,6 @@ void printLine(const QString& text)
 {
     g_pending += text.toUtf8();
     g_pending += '\n';
-}
-
-QString readResource(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(file.readAll());
 }
 
 class BaselineNative : public QObject {
@@ -99,17 +91,6 @@ const char* const kMainWorldBootstrap = R"(
 })();
 )";
 
-QWebEngineScript makeScript(const QString& name, const QString& source, quint32 world)
-{
-    QWebEngineScript script;
-    script.setName(name);
-    script.setSourceCode(source);
-    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    script.setWorldId(world);
-    script.setRunsOnSubFrames(false);
-    return script;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -138,18 +119,12 @@ int main(int argc, char** argv)
     channel.registerObject(QStringLiteral("vexaNative"), &native);
     if (parser.isSet(mainWorldOption)) {
         page->setWebChannel(&channel, QWebEngineScript::MainWorld);
-        page->scripts().insert(makeScript(QStringLiteral("vexa-main-world"),
-                                          readResource(":/qtwebchannel/qwebchannel.js") +
-                                              QString::fromUtf8(kMainWorldBootstrap),
-                                          QWebEngineScript::MainWorld));
+        page->scripts().insert(vexa::documentScript(QStringLiteral("vexa-main-world"),
+                                                    vexa::readScriptResource(":/qtwebchannel/qwebchannel.js") +
+                                                        QString::fromUtf8(kMainWorldBootstrap),
+                                                    QWebEngineScript::MainWorld));
     } else {
-        page->setWebChannel(&channel, QWebEngineScript::ApplicationWorld);
-        page->scripts().insert(makeScript(QStringLiteral("vexa-page"), readResource(":/vexa/js/pageBootstrap.js"),
-                                          QWebEngineScript::MainWorld));
-        page->scripts().insert(makeScript(QStringLiteral("vexa-relay"),
-                                          readResource(":/qtwebchannel/qwebchannel.js") +
-                                              readResource(":/vexa/js/channelRelay.js"),
-                                          QWebEngineScript::ApplicationWorld));
+        vexa::installPageChannel(page, &channel);
     }
 
     const QStringList size = parser.value(sizeOption).split('x');

@@ -1,10 +1,10 @@
 #include "QtWebView.h"
 
+#include "PageChannelScripts.h"
 #include "QtLog.h"
 #include "QtScreen.h"
 #include "QtWindow.h"
 
-#include <QFile>
 #include <QTimer>
 #include <QWebChannel>
 #include <QWebEngineLoadingInfo>
@@ -21,27 +21,6 @@
 namespace vexa {
 
 namespace {
-
-QString readResource(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        qtLogLine("QtWebView: missing resource " + path.toStdString());
-        return {};
-    }
-    return QString::fromUtf8(file.readAll());
-}
-
-QWebEngineScript documentScript(const QString& name, const QString& source, quint32 world)
-{
-    QWebEngineScript script;
-    script.setName(name);
-    script.setSourceCode(source);
-    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    script.setWorldId(world);
-    script.setRunsOnSubFrames(false);
-    return script;
-}
 
 const char* terminationName(int status)
 {
@@ -113,13 +92,7 @@ void QtWebView::init(WebViewCallbacks callbacks, bool transparentBackground, con
     };
     m_channel = new QWebChannel;
     m_channel->registerObject(QStringLiteral("vexaNative"), m_native);
-    page->setWebChannel(m_channel, QWebEngineScript::ApplicationWorld);
-    page->scripts().insert(documentScript(QStringLiteral("vexa-page"), readResource(":/vexa/js/pageBootstrap.js"),
-                                          QWebEngineScript::MainWorld));
-    page->scripts().insert(documentScript(QStringLiteral("vexa-relay"),
-                                          readResource(":/qtwebchannel/qwebchannel.js") +
-                                              readResource(":/vexa/js/channelRelay.js"),
-                                          QWebEngineScript::ApplicationWorld));
+    installPageChannel(page, m_channel);
 
     QObject::connect(page, &QWebEnginePage::loadingChanged, m_view, [this](const QWebEngineLoadingInfo& info) {
         guarded("QtWebView: load state", [&] { onLoadingChanged(info); });
