@@ -15,54 +15,57 @@ int AdCallRecord::showCount() const
     return static_cast<int>(std::count(calls.begin(), calls.end(), "show"));
 }
 
-namespace {
-
-// A load made while the network answers by itself is answered at the next frame.
-std::optional<AdAnswer> answerFor(const std::shared_ptr<const AdAnswer>& autoAnswer)
-{
-    if (!autoAnswer || *autoAnswer == AdAnswer::Hold)
-        return std::nullopt;
-    return *autoAnswer;
-}
-
-} // namespace
-
-// --- banner ----------------------------------------------------------------
-
-HeadlessBannerView::HeadlessBannerView(std::string adUnitId, AdSize size, AdPosition position)
-    : m_size(size), m_position(position)
+HeadlessAdLoads::HeadlessAdLoads(std::string adUnitId, std::shared_ptr<const AdAnswer> autoAnswer)
+    : m_autoAnswer(std::move(autoAnswer))
 {
     m_record.adUnitId = std::move(adUnitId);
 }
 
-void HeadlessBannerView::loadAd(const AdRequest& request)
+void HeadlessAdLoads::load(const AdRequest& request)
 {
     m_record.calls.push_back("loadAd");
     m_record.requests.push_back(request);
+    // A load made while the network answers by itself is answered at the next frame.
+    if (m_autoAnswer && *m_autoAnswer != AdAnswer::Hold)
+        m_pending = *m_autoAnswer;
+    else
+        m_pending.reset();
+}
+
+// --- banner ----------------------------------------------------------------
+
+HeadlessBannerView::HeadlessBannerView(std::string adUnitId, AdSize size, AdPosition position,
+                                       std::shared_ptr<const AdAnswer> autoAnswer)
+    : m_loads(std::move(adUnitId), std::move(autoAnswer)), m_size(size), m_position(position)
+{
+}
+
+void HeadlessBannerView::loadAd(const AdRequest& request)
+{
+    m_loads.load(request);
     m_hiddenSinceLoad = false;
-    m_pendingAnswer = answerFor(m_autoAnswer);
 }
 
 void HeadlessBannerView::show()
 {
-    m_record.calls.push_back("show");
+    m_loads.call("show");
     if (!m_destroyed)
         m_visible = true;
 }
 
 void HeadlessBannerView::hide()
 {
-    m_record.calls.push_back("hide");
+    m_loads.call("hide");
     m_visible = false;
     m_hiddenSinceLoad = true;
 }
 
 void HeadlessBannerView::destroy()
 {
-    m_record.calls.push_back("destroy");
+    m_loads.call("destroy");
     m_visible = false;
     m_destroyed = true;
-    m_pendingAnswer.reset();
+    m_loads.cancelAnswer();
 }
 
 void HeadlessBannerView::succeedLoad()
@@ -80,30 +83,28 @@ void HeadlessBannerView::failLoad(const std::string& error)
 
 // --- interstitial ----------------------------------------------------------
 
-HeadlessInterstitialAd::HeadlessInterstitialAd(std::string adUnitId)
+HeadlessInterstitialAd::HeadlessInterstitialAd(std::string adUnitId, std::shared_ptr<const AdAnswer> autoAnswer)
+    : m_loads(std::move(adUnitId), std::move(autoAnswer))
 {
-    m_record.adUnitId = std::move(adUnitId);
 }
 
 void HeadlessInterstitialAd::loadAd(const AdRequest& request)
 {
-    m_record.calls.push_back("loadAd");
-    m_record.requests.push_back(request);
-    m_pendingAnswer = answerFor(m_autoAnswer);
+    m_loads.load(request);
 }
 
 void HeadlessInterstitialAd::show()
 {
-    m_record.calls.push_back("show");
+    m_loads.call("show");
     m_loaded = false;
 }
 
 void HeadlessInterstitialAd::destroy()
 {
-    m_record.calls.push_back("destroy");
+    m_loads.call("destroy");
     m_loaded = false;
     m_destroyed = true;
-    m_pendingAnswer.reset();
+    m_loads.cancelAnswer();
 }
 
 void HeadlessInterstitialAd::succeedLoad()
@@ -120,21 +121,19 @@ void HeadlessInterstitialAd::failLoad(const std::string& error)
 
 // --- rewarded --------------------------------------------------------------
 
-HeadlessRewardedAd::HeadlessRewardedAd(std::string adUnitId)
+HeadlessRewardedAd::HeadlessRewardedAd(std::string adUnitId, std::shared_ptr<const AdAnswer> autoAnswer)
+    : m_loads(std::move(adUnitId), std::move(autoAnswer))
 {
-    m_record.adUnitId = std::move(adUnitId);
 }
 
 void HeadlessRewardedAd::loadAd(const AdRequest& request)
 {
-    m_record.calls.push_back("loadAd");
-    m_record.requests.push_back(request);
-    m_pendingAnswer = answerFor(m_autoAnswer);
+    m_loads.load(request);
 }
 
 void HeadlessRewardedAd::show()
 {
-    m_record.calls.push_back("show");
+    m_loads.call("show");
     m_loaded = false;
 }
 
@@ -165,24 +164,21 @@ void HeadlessRewardedAd::failToShow(const std::string& error)
 std::shared_ptr<BannerView> HeadlessAdNetwork::createBannerView(const std::string& adUnitId, AdSize size,
                                                                 AdPosition position)
 {
-    auto banner = std::make_shared<HeadlessBannerView>(adUnitId, size, position);
-    banner->m_autoAnswer = m_autoAnswer;
+    auto banner = std::make_shared<HeadlessBannerView>(adUnitId, size, position, m_autoAnswer);
     m_banners.push_back(banner);
     return banner;
 }
 
 std::shared_ptr<InterstitialAd> HeadlessAdNetwork::createInterstitial(const std::string& adUnitId)
 {
-    auto ad = std::make_shared<HeadlessInterstitialAd>(adUnitId);
-    ad->m_autoAnswer = m_autoAnswer;
+    auto ad = std::make_shared<HeadlessInterstitialAd>(adUnitId, m_autoAnswer);
     m_interstitials.push_back(ad);
     return ad;
 }
 
 std::shared_ptr<RewardedAd> HeadlessAdNetwork::createRewarded(const std::string& adUnitId)
 {
-    auto ad = std::make_shared<HeadlessRewardedAd>(adUnitId);
-    ad->m_autoAnswer = m_autoAnswer;
+    auto ad = std::make_shared<HeadlessRewardedAd>(adUnitId, m_autoAnswer);
     m_rewardeds.push_back(ad);
     return ad;
 }
@@ -206,7 +202,7 @@ void HeadlessAdNetwork::advanceFrame()
 {
     auto deliver = [](auto ads) { // a copy: a handler may create more ads
         for (auto& ad : ads) {
-            auto answer = std::exchange(ad->m_pendingAnswer, std::nullopt);
+            auto answer = ad->m_loads.takeAnswer();
             if (!answer)
                 continue;
             if (*answer == AdAnswer::Fill)

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vexa {
@@ -24,15 +25,34 @@ struct AdCallRecord {
     int showCount() const;
 };
 
+// What every format keeps of its loads: the calls, and the answer owed to the
+// latest load when the network answers by itself.
+class HeadlessAdLoads {
+public:
+    HeadlessAdLoads(std::string adUnitId, std::shared_ptr<const AdAnswer> autoAnswer);
+    const AdCallRecord& record() const { return m_record; }
+    void call(const char* name) { m_record.calls.push_back(name); }
+    void load(const AdRequest& request);
+    // The answer due at this frame, once.
+    std::optional<AdAnswer> takeAnswer() { return std::exchange(m_pending, std::nullopt); }
+    void cancelAnswer() { m_pending.reset(); }
+
+private:
+    AdCallRecord m_record;
+    std::shared_ptr<const AdAnswer> m_autoAnswer;
+    std::optional<AdAnswer> m_pending;
+};
+
 class HeadlessBannerView final : public BannerView {
 public:
-    HeadlessBannerView(std::string adUnitId, AdSize size, AdPosition position);
+    HeadlessBannerView(std::string adUnitId, AdSize size, AdPosition position,
+                       std::shared_ptr<const AdAnswer> autoAnswer);
     void loadAd(const AdRequest& request) override;
     void show() override;
     void hide() override;
     void destroy() override;
 
-    const AdCallRecord& record() const { return m_record; }
+    const AdCallRecord& record() const { return m_loads.record(); }
     AdSize size() const { return m_size; }
     AdPosition position() const { return m_position; }
     // Shown by show() (or by a successful load, as the SDK shows a banner once loaded)
@@ -48,26 +68,24 @@ public:
 
 private:
     friend class HeadlessAdNetwork;
-    AdCallRecord m_record;
+    HeadlessAdLoads m_loads;
     AdSize m_size;
     AdPosition m_position;
     bool m_visible = false;
     bool m_hiddenSinceLoad = false;
     bool m_destroyed = false;
-    std::shared_ptr<const AdAnswer> m_autoAnswer;
-    std::optional<AdAnswer> m_pendingAnswer;
 };
 
 class HeadlessInterstitialAd final : public InterstitialAd {
 public:
-    explicit HeadlessInterstitialAd(std::string adUnitId);
+    HeadlessInterstitialAd(std::string adUnitId, std::shared_ptr<const AdAnswer> autoAnswer);
     void loadAd(const AdRequest& request) override;
     // True after succeedLoad and before show.
     bool isLoaded() const override { return m_loaded; }
     void show() override;
     void destroy() override;
 
-    const AdCallRecord& record() const { return m_record; }
+    const AdCallRecord& record() const { return m_loads.record(); }
     bool destroyed() const { return m_destroyed; }
 
     void succeedLoad();
@@ -78,22 +96,20 @@ public:
 
 private:
     friend class HeadlessAdNetwork;
-    AdCallRecord m_record;
+    HeadlessAdLoads m_loads;
     bool m_loaded = false;
     bool m_destroyed = false;
-    std::shared_ptr<const AdAnswer> m_autoAnswer;
-    std::optional<AdAnswer> m_pendingAnswer;
 };
 
 class HeadlessRewardedAd final : public RewardedAd {
 public:
-    explicit HeadlessRewardedAd(std::string adUnitId);
+    HeadlessRewardedAd(std::string adUnitId, std::shared_ptr<const AdAnswer> autoAnswer);
     void loadAd(const AdRequest& request) override;
     // True after succeedLoad and before show.
     bool isLoaded() const override { return m_loaded; }
     void show() override;
 
-    const AdCallRecord& record() const { return m_record; }
+    const AdCallRecord& record() const { return m_loads.record(); }
 
     void succeedLoad();
     void failLoad(const std::string& error);
@@ -104,10 +120,8 @@ public:
 
 private:
     friend class HeadlessAdNetwork;
-    AdCallRecord m_record;
+    HeadlessAdLoads m_loads;
     bool m_loaded = false;
-    std::shared_ptr<const AdAnswer> m_autoAnswer;
-    std::optional<AdAnswer> m_pendingAnswer;
 };
 
 class HeadlessAdNetwork final : public AdNetwork {
