@@ -1,10 +1,10 @@
 // The message bridge on an installed shell with the headless web view: one
 // page message decoded and dispatched, per kind of message.
-#include "CWebView.h"
 #include "HeadlessHarness.h"
-#include "ShellApp.h"
-#include "ShellHooks.h"
-#include "communicatorManager.h"
+#include "app/ShellHooks.h"
+#include "shell/ShellApp.h"
+#include "webhost/communicatorManager.h"
+#include "webhost/CWebView.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 // Saved games on the SQLite preferences store: a 1 KB record written and read back.
 #include "HeadlessHarness.h"
-#include "gameStateManager.h"
+#include "webhost/gameStateManager.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,9 +1,9 @@
 // Page messages of any text into the bridge of an installed shell: no crash,
 // no leak, no undefined behaviour, whatever the page posts.
 #include "HeadlessHarness.h"
-#include "ShellApp.h"
-#include "ShellHooks.h"
-#include "communicatorManager.h"
+#include "app/ShellHooks.h"
+#include "shell/ShellApp.h"
+#include "webhost/communicatorManager.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // Save records: reading any stored text never crashes, and every record the
 // store writes gives back exactly the data text it was given, whatever the
 // key and the data contain.
-#include "SaveGame.h"
+#include "webhost/SaveGame.h"
 
 #include <cstdint>
 #include <cstdlib>

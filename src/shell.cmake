@@ -1,5 +1,12 @@
-# The shell itself: depends on the platform interfaces and the engine only.
-vexa_library(vexa_shell DIRS app webhost utils DEPS vexa_engine)
+# The shell: one library per folder, vexa_<folder>, on the engine and the
+# shell folders it names. Its headers are included with their folder
+# ("app/CMain.h"), so an include line shows which library it reaches.
+# Adding a folder is one line here, below the folders it uses.
+vexa_shell_folder(utils)
+vexa_shell_folder(app)
+vexa_shell_folder(webhost DEPS app utils)
+# Boots the shell: links every folder above.
+vexa_shell_root(shell)
 
 # Per-build configuration values of the shell. They are compiled in: the shell
 # reads nothing from files or the environment at run time.
@@ -49,7 +56,7 @@ foreach(vexa_name IN ITEMS HOME_PAGE MAKER_SITE MORE_GAMES_LINK GAME_NAME GATHER
 endforeach()
 
 configure_file("${CMAKE_CURRENT_SOURCE_DIR}/app/ShellConfig.h.in" "${CMAKE_CURRENT_BINARY_DIR}/generated/ShellConfig.h" @ONLY)
-target_include_directories(vexa_shell PUBLIC "${CMAKE_CURRENT_BINARY_DIR}/generated")
+target_include_directories(vexa_app PUBLIC "${CMAKE_CURRENT_BINARY_DIR}/generated")
 
 # Clang up to 16 cannot emit the function-sanitizer prologue of a coroutine
 # ("Cannot represent a difference across sections"); the installer routine's

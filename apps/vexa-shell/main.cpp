@@ -7,8 +7,8 @@
 #include "QtWindow.h"
 #include "ScriptEvents.h"
 #include "ScriptRunner.h"
-#include "ShellApp.h"
 #include "WebEngineEnvironment.h"
+#include "shell/ShellApp.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>

@@ -1,6 +1,6 @@
-#include "CLang.h"
+#include "app/CLang.h"
 
-#include "CMain.h"
+#include "app/CMain.h"
 
 namespace vexa {
 

@@ -1,4 +1,4 @@
-#include "CLoginManager.h"
+#include "app/CLoginManager.h"
 
 #include "Engine.h"
 

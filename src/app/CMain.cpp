@@ -1,11 +1,10 @@
-#include "CMain.h"
+#include "app/CMain.h"
 
-#include "CLang.h"
-#include "CLoginManager.h"
-#include "CWebView.h"
 #include "Engine.h"
-#include "ShellHooks.h"
-#include "settings.h"
+#include "app/CLang.h"
+#include "app/CLoginManager.h"
+#include "app/settings.h"
+#include "app/ShellHooks.h"
 
 #include <cctype>
 
@@ -85,8 +84,7 @@ void CMain::onUpdate()
     // The web view is drawn above the native panels: it was hidden while the settings panel was open.
     if (Node* panel = engine().find("MenuConfigPanel")) {
         engine().destroy(*panel);
-        if (CWebView::s_oWebView)
-            CWebView::s_oWebView->setVisible(true);
+        ShellHooks::call(ShellHooks::setWebViewVisible, true);
     }
 }
 

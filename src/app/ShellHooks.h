@@ -1,7 +1,7 @@
 #pragma once
-// Where the managers that are not part of this build yet plug in: the screen
-// layout, the ads manager, the overlay, the rewarded-video flow and the sound
-// manager. Each slot is empty until its manager assigns it (and clears it when
+// Where the managers of the folders above app plug in: the shell's web view
+// (webhost), and those not part of this build yet: the screen layout, the ads
+// manager, the overlay, the rewarded-video flow and the sound manager. Each slot is empty until its manager assigns it (and clears it when
 // it goes away); callers go through call(), so an empty slot does nothing.
 #include <functional>
 #include <string>
@@ -14,6 +14,8 @@ struct ShellHooks {
     using NamedAction = std::function<void(const std::string& name)>;
     using VideoEnded = std::function<void(bool rewardEarned)>;
 
+    // WebView.setVisible on CWebView.s_oWebView
+    static inline std::function<void(bool)> setWebViewVisible;
     // screen_manager.sizeHandler
     static inline Action sizeHandler;
     // CAdsManager.s_oAdsManager: restartBanner, restartInterstitial, showInterstitial (no callback)
@@ -37,6 +39,7 @@ struct ShellHooks {
 
     static void clearAll()
     {
+        setWebViewVisible = {};
         sizeHandler = {};
         restartBanner = {};
         restartInterstitial = {};

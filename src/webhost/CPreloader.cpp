@@ -1,9 +1,9 @@
-#include "CPreloader.h"
+#include "webhost/CPreloader.h"
 
 #include "Engine.h"
 #include "Text.h"
-#include "settings.h"
-#include "zen_utils.h"
+#include "app/settings.h"
+#include "utils/zen_utils.h"
 
 #include <string>
 

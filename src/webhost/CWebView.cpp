@@ -1,9 +1,9 @@
-#include "CWebView.h"
+#include "webhost/CWebView.h"
 
-#include "CPreloader.h"
 #include "Engine.h"
-#include "WebViewHolder.h"
-#include "communicatorManager.h"
+#include "webhost/communicatorManager.h"
+#include "webhost/CPreloader.h"
+#include "webhost/WebViewHolder.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -1,14 +1,23 @@
-#include "WebViewHolder.h"
+#include "webhost/WebViewHolder.h"
 
-#include "CWebView.h"
+#include "app/ShellHooks.h"
+#include "webhost/CWebView.h"
 
 namespace vexa {
 
+WebViewHolder::WebViewHolder(std::unique_ptr<WebView> webView) : m_webView(std::move(webView))
+{
+    // The controller, below this folder, shows the view again through this slot.
+    ShellHooks::setWebViewVisible = [view = m_webView.get()](bool visible) { view->setVisible(visible); };
+}
+
 WebViewHolder::~WebViewHolder()
 {
-    // Nobody may reach the view through the shared field once it is gone.
-    if (CWebView::s_oWebView == m_webView.get())
+    // Nobody may reach the view through the shared field or the slot once it is gone.
+    if (CWebView::s_oWebView == m_webView.get()) {
         CWebView::s_oWebView = nullptr;
+        ShellHooks::setWebViewVisible = {};
+    }
 }
 
 } // namespace vexa

@@ -10,7 +10,7 @@ namespace vexa {
 
 class WebViewHolder : public Component {
 public:
-    explicit WebViewHolder(std::unique_ptr<WebView> webView) : m_webView(std::move(webView)) {}
+    explicit WebViewHolder(std::unique_ptr<WebView> webView);
     ~WebViewHolder() override;
     WebView* webView() const { return m_webView.get(); }
 

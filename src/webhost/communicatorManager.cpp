@@ -1,12 +1,12 @@
-#include "communicatorManager.h"
+#include "webhost/communicatorManager.h"
 
-#include "CMain.h"
-#include "CWebView.h"
 #include "Engine.h"
 #include "JsonValue.h"
-#include "ShellHooks.h"
-#include "gameStateManager.h"
-#include "settings.h"
+#include "app/CMain.h"
+#include "app/settings.h"
+#include "app/ShellHooks.h"
+#include "webhost/CWebView.h"
+#include "webhost/gameStateManager.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
-#include "gameStateManager.h"
+#include "webhost/gameStateManager.h"
 
 #include "Engine.h"
-#include "SaveGame.h"
+#include "webhost/SaveGame.h"
 
 namespace vexa {
 

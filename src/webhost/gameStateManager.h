@@ -1,6 +1,6 @@
 #pragma once
 // The page's saved games: one record per key in the preferences store.
-#include "ParamList.h"
+#include "utils/ParamList.h"
 
 #include <functional>
 #include <string>

@@ -1,5 +1,5 @@
-#include "CLang.h"
-#include "CMain.h"
+#include "app/CLang.h"
+#include "app/CMain.h"
 
 #include <gtest/gtest.h>
 

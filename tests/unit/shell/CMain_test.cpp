@@ -1,8 +1,8 @@
-#include "CLang.h"
-#include "CLoginManager.h"
-#include "CMain.h"
 #include "ShellTestSupport.h"
-#include "settings.h"
+#include "app/CLang.h"
+#include "app/CLoginManager.h"
+#include "app/CMain.h"
+#include "app/settings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "CPreloader.h"
 #include "ShellTestSupport.h"
+#include "webhost/CPreloader.h"
 
 #include <gtest/gtest.h>
 

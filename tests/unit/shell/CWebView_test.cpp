@@ -1,6 +1,6 @@
 // The web host's view callbacks, its progress logger and the launcher of other games.
-#include "CWebView.h"
 #include "ShellTestSupport.h"
+#include "webhost/CWebView.h"
 
 #include <gtest/gtest.h>
 

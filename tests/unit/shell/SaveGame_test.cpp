@@ -1,4 +1,4 @@
-#include "SaveGame.h"
+#include "webhost/SaveGame.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "CMain.h"
-#include "CWebView.h"
 #include "HeadlessPlatform.h"
-#include "ShellApp.h"
 #include "ShellTestSupport.h"
+#include "app/CMain.h"
+#include "shell/ShellApp.h"
+#include "webhost/CWebView.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 #pragma once
 // What the shell's tests share: temporary folders, a booted shell on the
 // headless backend, and frame loops with a bound.
-#include "CMain.h"
-#include "CWebView.h"
 #include "HeadlessHarness.h"
-#include "ShellApp.h"
-#include "ShellHooks.h"
 #include "Text.h"
+#include "app/CMain.h"
+#include "app/ShellHooks.h"
+#include "shell/ShellApp.h"
+#include "webhost/CWebView.h"
 
 #include <gtest/gtest.h>
 

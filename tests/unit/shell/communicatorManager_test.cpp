@@ -1,9 +1,9 @@
 // The message bridge on an installed shell: every action, every failure rule,
 // the origin allow-list and the link policy.
-#include "CMain.h"
 #include "ShellTestSupport.h"
-#include "communicatorManager.h"
-#include "settings.h"
+#include "app/CMain.h"
+#include "app/settings.h"
+#include "webhost/communicatorManager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "HeadlessHarness.h"
 #include "ShellTestSupport.h"
-#include "gameStateManager.h"
+#include "webhost/gameStateManager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The web host's install routine: page files copied from the package into the
 // persistent data folder while the loading screen counts, index.html last.
-#include "CWebView.h"
 #include "ShellTestSupport.h"
+#include "webhost/CWebView.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "HeadlessHarness.h"
 #include "Text.h"
-#include "zen_utils.h"
+#include "utils/zen_utils.h"
 
 #include <gtest/gtest.h>
 

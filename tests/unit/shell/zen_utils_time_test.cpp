@@ -1,4 +1,4 @@
-#include "zen_utils.h"
+#include "utils/zen_utils.h"
 
 #include <gtest/gtest.h>
 

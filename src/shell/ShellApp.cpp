@@ -1,9 +1,9 @@
-#include "ShellApp.h"
+#include "shell/ShellApp.h"
 
-#include "CLoginManager.h"
-#include "CMain.h"
-#include "CPreloader.h"
-#include "CWebView.h"
+#include "app/CLoginManager.h"
+#include "app/CMain.h"
+#include "webhost/CPreloader.h"
+#include "webhost/CWebView.h"
 
 namespace vexa {
 
