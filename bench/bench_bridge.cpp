@@ -1,6 +1,7 @@
 // The message bridge on an installed shell with the headless web view: one
 // page message decoded and dispatched, per kind of message.
 #include "HeadlessHarness.h"
+#include "UrlOrigin.h"
 #include "app/ShellHooks.h"
 #include "shell/ShellApp.h"
 #include "webhost/communicatorManager.h"
@@ -38,7 +39,7 @@ public:
             harness->frame();
         if (!harness->webView() || harness->webView()->loadedUrls().empty())
             std::abort();
-        origin = HeadlessWebView::originOf(harness->webView()->loadedUrls().front());
+        origin = originOf(harness->webView()->loadedUrls().front());
         harness->engine().log().setSink([](std::string_view) {});
         // The overlay's slots as a manager would fill them, so the button actions do their work.
         ShellHooks::insertButton = [this](const std::string& name) { benchmark::DoNotOptimize(name.data()); };

@@ -1,6 +1,7 @@
 // Page messages of any text into the bridge of an installed shell: no crash,
 // no leak, no undefined behaviour, whatever the page posts.
 #include "HeadlessHarness.h"
+#include "UrlOrigin.h"
 #include "app/ShellHooks.h"
 #include "shell/ShellApp.h"
 #include "webhost/communicatorManager.h"
@@ -53,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The same text once more through the web view's callback with the page's own origin.
     HeadlessWebView* view = shell.harness->webView();
     if (!view->loadedUrls().empty())
-        view->postMessage(message, HeadlessWebView::originOf(view->loadedUrls().front()));
+        view->postMessage(message, originOf(view->loadedUrls().front()));
     // Keep the recording web view small; the loaded URL stays for the origin.
     if (view->evaluated().size() > 1024) {
         const std::string url = view->loadedUrls().empty() ? std::string() : view->loadedUrls().front();

@@ -6,8 +6,8 @@
 namespace vexa {
 
 struct WebViewCallbacks {
-    // text as posted by the page; origin: scheme://host[:port] of the posting
-    // page, or for file pages "file://" followed by the page's folder path.
+    // text as posted by the page; origin: originOf (UrlOrigin.h) the posting
+    // page's address: scheme://host[:port], or for a file page "file://" and its folder.
     std::function<void(const std::string& text, const std::string& origin)> onMessage;
     std::function<void(const std::string& error)> onError;
     std::function<void(int status, const std::string& url)> onHttpError;

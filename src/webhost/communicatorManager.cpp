@@ -2,6 +2,7 @@
 
 #include "Engine.h"
 #include "JsonValue.h"
+#include "UrlOrigin.h"
 #include "app/CMain.h"
 #include "app/settings.h"
 #include "app/ShellHooks.h"
@@ -241,29 +242,6 @@ Handler findAction(std::string_view name)
     return found->handler;
 }
 
-// "https://Host:443/x" -> "https://host"; a file URL -> its folder.
-std::string homePageOrigin(std::string_view page)
-{
-    if (page.starts_with("file://")) {
-        const std::size_t slash = page.rfind('/');
-        return std::string(page.substr(0, slash));
-    }
-    const std::size_t schemeEnd = page.find("://");
-    if (schemeEnd == std::string_view::npos)
-        return {};
-    const std::size_t hostBegin = schemeEnd + 3;
-    const std::size_t hostEnd = page.find_first_of("/?#", hostBegin);
-    std::string origin(page.substr(0, hostEnd));
-    // Web views serialise an origin in lower case and without the scheme's default port.
-    std::transform(origin.begin(), origin.end(), origin.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (origin.starts_with("http://") && origin.ends_with(":80"))
-        origin.resize(origin.size() - 3);
-    else if (origin.starts_with("https://") && origin.ends_with(":443"))
-        origin.resize(origin.size() - 4);
-    return origin;
-}
-
 // Equal to the folder, or below it: a prefix that ends at a "/".
 bool isInFolder(std::string_view origin, std::string_view folder)
 {
@@ -322,20 +300,24 @@ void communicatorManager::manageMessage(const std::string& msg)
 
 bool communicatorManager::isTrustedOrigin(std::string_view origin)
 {
-    if (origin.empty())
+    const Engine* engine = Engine::current();
+    if (!engine)
         return false;
-    // A web view may report a folder with its spaces as written or as in the page's URL.
-    static const std::string home = homePageOrigin(settings::HOME_PAGE);
+    return isTrustedOrigin(origin, engine->platform().persistentDataPath(), settings::HOME_PAGE);
+}
+
+bool communicatorManager::isTrustedOrigin(std::string_view origin, std::string_view installFolder,
+                                          std::string_view homePage)
+{
+    if (origin.empty() || origin == "null")
+        return false;
+    const std::string home = originOf(homePage);
     if (origin.starts_with("file://")) {
-        if (Engine* engine = Engine::current()) {
-            const std::string& data = engine->platform().persistentDataPath();
-            if (isInFolder(origin, "file://" + data) || isInFolder(origin, CWebView::startUrlOf(data)))
-                return true;
-        }
-        return home.starts_with("file://") &&
-               (isInFolder(origin, home) || isInFolder(origin, CWebView::startUrlOf(home.substr(7))));
+        if (!installFolder.empty() && isInFolder(origin, "file://" + std::string(installFolder)))
+            return true;
+        return home.starts_with("file://") && isInFolder(origin, home);
     }
-    return !home.starts_with("file://") && origin == home;
+    return origin == home;
 }
 
 bool communicatorManager::isOpenableLink(std::string_view url)

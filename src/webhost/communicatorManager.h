@@ -17,7 +17,10 @@ public:
     // Decodes and runs one message of a trusted page.
     static void manageMessage(const std::string& msg);
 
+    // The origin as the web view reports it (originOf): the installed page's
+    // folder or below it, or the home page's origin (its folder for a file page).
     static bool isTrustedOrigin(std::string_view origin);
+    static bool isTrustedOrigin(std::string_view origin, std::string_view installFolder, std::string_view homePage);
     // http and https URLs with a host, and mailto addresses; nothing else is
     // handed to the system.
     static bool isOpenableLink(std::string_view url);

@@ -1,7 +1,6 @@
 #include "HeadlessWebView.h"
 
-#include <algorithm>
-#include <cctype>
+#include "UrlOrigin.h"
 
 namespace vexa {
 
@@ -86,33 +85,6 @@ void HeadlessWebView::raiseHttpError(int status)
 {
     if (m_initialized && m_callbacks.onHttpError)
         m_callbacks.onHttpError(status, m_loadedUrls.empty() ? std::string() : m_loadedUrls.back());
-}
-
-std::string HeadlessWebView::originOf(const std::string& url)
-{
-    const std::size_t schemeEnd = url.find("://");
-    if (schemeEnd == std::string::npos)
-        return {};
-    std::string scheme = url.substr(0, schemeEnd);
-    std::transform(scheme.begin(), scheme.end(), scheme.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    std::string rest = url.substr(schemeEnd + 3);
-    rest = rest.substr(0, rest.find_first_of("?#"));
-
-    if (scheme == "file") {
-        // The page's folder: everything up to the last slash, "/" for the root.
-        const std::size_t slash = rest.rfind('/');
-        std::string folder = slash == std::string::npos ? std::string() : rest.substr(0, slash);
-        return "file://" + (folder.empty() ? std::string("/") : folder);
-    }
-
-    std::string host = rest.substr(0, rest.find('/'));
-    std::transform(host.begin(), host.end(), host.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    // Web engines leave the scheme's default port out of an origin.
-    if ((scheme == "http" && host.ends_with(":80")) || (scheme == "https" && host.ends_with(":443")))
-        host.resize(host.rfind(':'));
-    return scheme + "://" + host;
 }
 
 } // namespace vexa

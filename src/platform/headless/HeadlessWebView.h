@@ -42,7 +42,7 @@ public:
 
     // What the page does. Each raises the matching callback at once; before
     // init() there are no callbacks and nothing is raised.
-    // origin defaults to the origin of the last loaded URL.
+    // origin defaults to the origin of the last loaded URL (originOf).
     void postMessage(const std::string& text);
     void postMessage(const std::string& text, const std::string& origin);
     // The last loaded URL finished loading (onStarted is left to raiseStarted).
@@ -50,9 +50,6 @@ public:
     void raiseStarted();
     void raiseError(const std::string& error);
     void raiseHttpError(int status);
-
-    // "file:///a/b/index.html" -> "file:///a/b"; "https://h:8080/x" -> "https://h:8080".
-    static std::string originOf(const std::string& url);
 
 private:
     friend class HeadlessPlatform;

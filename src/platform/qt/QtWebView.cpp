@@ -4,6 +4,7 @@
 #include "QtLog.h"
 #include "QtScreen.h"
 #include "QtWindow.h"
+#include "UrlOrigin.h"
 
 #include <QTimer>
 #include <QWebChannel>
@@ -85,7 +86,7 @@ void QtWebView::init(WebViewCallbacks callbacks, bool transparentBackground, con
     m_native->onPost = [this](const QString& text, const QString& href) {
         if (href != m_lastHref) {
             m_lastHref = href;
-            m_lastOrigin = originOf(href);
+            m_lastOrigin = originOf(href.toStdString());
         }
         if (m_callbacks.onMessage)
             guarded("QtWebView: page message", [&] { m_callbacks.onMessage(text.toStdString(), m_lastOrigin); });
@@ -193,33 +194,6 @@ void QtWebView::onRendererGone(int status, int exitCode)
     // Not from inside the termination signal: the page is still tearing the old process
     // down. The view is the timer's context, so a view gone meanwhile cancels it.
     QTimer::singleShot(0, m_view, [view = m_view.data(), url] { view->page()->load(url); });
-}
-
-std::string QtWebView::originOf(const QString& href)
-{
-    QUrl url(href);
-    QString scheme = url.scheme().toLower();
-    if (scheme == QLatin1String("blob") || scheme == QLatin1String("filesystem")) {
-        // blob:https://host/uuid belongs to the origin inside it.
-        url = QUrl(url.path());
-        scheme = url.scheme().toLower();
-    }
-    if (scheme == QLatin1String("file")) {
-        const QString path = url.path(QUrl::FullyDecoded);
-        const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-        return "file://" + (slash >= 0 ? path.left(slash) : QString()).toStdString();
-    }
-    if (url.host().isEmpty())
-        return "null";
-    std::string origin = scheme.toStdString() + "://" + url.host(QUrl::FullyEncoded).toLower().toStdString();
-    const int port = url.port();
-    const bool defaultPort = port == -1 || (scheme == QLatin1String("http") && port == 80) ||
-                             (scheme == QLatin1String("https") && port == 443);
-    if (!defaultPort) {
-        origin += ':';
-        origin += std::to_string(port);
-    }
-    return origin;
 }
 
 } // namespace vexa

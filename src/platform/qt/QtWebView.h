@@ -69,11 +69,6 @@ public:
     // Page zoom so that one CSS pixel is dpi/160 device pixels, as on a phone.
     void updateZoom();
 
-    // The origin reported for a message from a document at href: scheme://host[:port]
-    // (default ports left out), "file://" + the folder for a file page, "null" for
-    // documents without an origin of their own (about:, data:).
-    static std::string originOf(const QString& href);
-
 private:
     void onLoadingChanged(const QWebEngineLoadingInfo& info);
     void onRendererGone(int status, int exitCode);

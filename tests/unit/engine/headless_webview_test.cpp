@@ -10,22 +10,6 @@
 namespace vexa {
 namespace {
 
-TEST(HeadlessWebView, OriginIsTheFolderOfAFilePageAndSchemeHostPortOfAWebPage)
-{
-    const std::vector<std::pair<std::string, std::string>> cases{
-        {"file:///data/game/index.html", "file:///data/game"},
-        {"file:///data/my%20game/index.html?level=2#top", "file:///data/my%20game"},
-        {"file:///index.html", "file:///"},
-        {"https://Games.Example.com/home/index.html", "https://games.example.com"},
-        {"https://games.example.com:443/x", "https://games.example.com"},
-        {"http://localhost:8080/page?q=1", "http://localhost:8080"},
-        {"http://example.com:80", "http://example.com"},
-        {"not a url", ""},
-    };
-    for (const auto& [url, origin] : cases)
-        EXPECT_EQ(HeadlessWebView::originOf(url), origin) << url;
-}
-
 TEST(HeadlessWebView, RecordsCallsInOrderAndDeliversPageEventsWithTheLoadedPagesOrigin)
 {
     HeadlessPlatform platform;

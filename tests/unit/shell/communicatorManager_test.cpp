@@ -1,6 +1,7 @@
 // The message bridge on an installed shell: every action, every failure rule,
 // the origin allow-list and the link policy.
 #include "ShellTestSupport.h"
+#include "UrlOrigin.h"
 #include "app/CMain.h"
 #include "app/settings.h"
 #include "webhost/communicatorManager.h"
@@ -31,7 +32,7 @@ protected:
             videoEnded = std::move(ended);
         };
         // The records go, and with them the loaded URL the view takes its origin from.
-        origin = HeadlessWebView::originOf(view().loadedUrls().at(0));
+        origin = originOf(view().loadedUrls().at(0));
         view().clearRecords();
         shell.harness->clearLog();
     }
@@ -330,10 +331,7 @@ void PrintTo(const OriginCase& c, std::ostream* os)
 
 std::string homeOrigin()
 {
-    const std::string page = settings::HOME_PAGE;
-    if (page.starts_with("file://"))
-        return page.substr(0, page.rfind('/'));
-    return page.substr(0, page.find('/', page.find("://") + 3));
+    return originOf(settings::HOME_PAGE);
 }
 
 class BridgeOrigin : public Bridge, public ::testing::WithParamInterface<OriginCase> {};
@@ -364,7 +362,7 @@ INSTANTIATE_TEST_SUITE_P(
                       OriginCase{"Null", [](const std::string&) { return std::string("null"); }, false}),
     [](const auto& info) { return info.param.name; });
 
-TEST(BridgeOriginSpaces, TheInstalledFolderIsRecognisedWithOrWithoutEncodedSpaces)
+TEST(BridgeOriginSpaces, TheInstalledFolderWithASpaceIsRecognisedInTheFormTheWebViewReports)
 {
     test::TempFolder parent;
     const std::string dataDir = parent.path() + "/with space";
@@ -374,12 +372,40 @@ TEST(BridgeOriginSpaces, TheInstalledFolderIsRecognisedWithOrWithoutEncodedSpace
     test::BootedShell shell(test::singlePagePackage(), options);
     shell.bootAndInstall();
     EXPECT_TRUE(communicatorManager::isTrustedOrigin("file://" + dataDir));
-    EXPECT_TRUE(communicatorManager::isTrustedOrigin("file://" + parent.path() + "/with%20space"));
     EXPECT_FALSE(communicatorManager::isTrustedOrigin("file://" + parent.path() + "/with"));
-    // The web view's own origin of the page it loaded is accepted.
+    // A folder whose name is written "with%20space" is another folder.
+    EXPECT_FALSE(communicatorManager::isTrustedOrigin("file://" + parent.path() + "/with%20space"));
+    // The page was loaded with "%20" in its URL; the view reports its origin decoded.
     shell.harness->clearLog();
     shell.webView()->postMessage(R"({"action":"start_session"})");
     EXPECT_EQ(shell.log().back(), "start_session");
+}
+
+struct HomePageCase {
+    const char* homePage;
+    const char* pageUrl; // a page the web view shows
+    bool trusted;
+};
+
+TEST(BridgeOriginHomePage, AHomePageWrittenWithEscapesIsRecognisedAsThePagesOrigin)
+{
+    const HomePageCase cases[] = {
+        {"file:///opt/my%20games/home/index.html", "file:///opt/my%20games/home/index.html", true},
+        {"file:///opt/my%20games/home/index.html", "file:///opt/my games/home/more/page.html", true},
+        {"file:///opt/my games/home/index.html", "file:///opt/my%20games/home/index.html", true},
+        {"file:///opt/caf%C3%A9/index.html", "file:///opt/caf\xc3\xa9/index.html", true},
+        {"file:///opt/my%20games/home/index.html", "file:///opt/my%20games/index.html", false},
+        {"file:///opt/my%20games/home/index.html", "file:///opt/my/home/index.html", false},
+        {"https://Games.Example.com:443/my%20home/index.html", "https://games.example.com/other", true},
+        {"https://games.example.com/home/", "https://GAMES.example.com:443/x?y#z", true},
+        {"https://games.example.com/home/", "http://games.example.com/home/", false},
+        {"https://games.example.com/home/", "https://games.example.com.evil.test/", false},
+        {"https://games.example.com/home/", "file:///opt/games.example.com/index.html", false},
+        {"not a url", "about:blank", false},
+    };
+    for (const HomePageCase& c : cases)
+        EXPECT_EQ(communicatorManager::isTrustedOrigin(originOf(c.pageUrl), "/nowhere/installed", c.homePage), c.trusted)
+            << c.homePage << " showing " << c.pageUrl;
 }
 
 } // namespace
