@@ -102,7 +102,6 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    vexa::prepareWebEngineEnvironment();
 
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Vexa"));
@@ -121,8 +120,21 @@ int main(int argc, char** argv)
     const QCommandLineOption screenshotOption("screenshot", "A PNG of the window at exit.", "FILE");
     const QCommandLineOption traceOption("trace", "Also print every evaluated statement and every margin and "
                                                   "visibility change of the web view, on lines starting \"TRACE \".");
-    parser.addOptions({gameOption, dataOption, deviceOption, runForOption, scriptOption, screenshotOption, traceOption});
+    const QCommandLineOption gpuOption("gpu", "How pages are drawn: auto (the GPU where Chromium trusts the driver), "
+                                              "off (software), force (also a blocklisted driver). WebGL needs the "
+                                              "GPU and so a display: offscreen, pages are always drawn in software.",
+                                       "auto|off|force", "auto");
+    parser.addOptions({gameOption, dataOption, deviceOption, runForOption, scriptOption, screenshotOption, traceOption,
+                       gpuOption});
     parser.process(app);
+
+    // Read when the first web engine object is made, which is in the platform below.
+    const auto gpu = vexa::webEngineGpuNamed(parser.value(gpuOption).toStdString());
+    if (!gpu)
+        return usageError("--gpu wants auto, off or force");
+    if (!vexa::prepareWebEngineEnvironment(*gpu) && *gpu == vexa::WebEngineGpu::Force)
+        vexa::qtLogLine("WEBVIEW GPU NOT USED: offscreen there is no display to draw with; pages are drawn in "
+                        "software, without WebGL");
 
     vexa::QtPlatformOptions options;
     if (parser.isSet(deviceOption)) {

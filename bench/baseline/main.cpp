@@ -95,7 +95,7 @@ const char* const kMainWorldBootstrap = R"(
 
 int main(int argc, char** argv)
 {
-    vexa::prepareWebEngineEnvironment();
+    vexa::prepareWebEngineEnvironment(vexa::WebEngineGpu::Off);
     QApplication app(argc, argv);
     QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &app,
                      flushLines);

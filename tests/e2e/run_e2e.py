@@ -12,6 +12,7 @@ import argparse
 import json
 import os
 import re
+import select
 import shutil
 import signal
 import subprocess
@@ -32,7 +33,7 @@ class Failure(Exception):
 class Shell:
     """A running vexa-shell and the lines it printed so far."""
 
-    def __init__(self, exe, game, data_dir, env=None, extra=(), wrapper=()):
+    def __init__(self, exe, game, data_dir, env=None, extra=()):
         self.lines = []
         self.cond = threading.Condition()
         full_env = dict(os.environ)
@@ -46,7 +47,7 @@ class Shell:
                     full_env[key] = value
         # No game: the demo compiled into the executable.
         game_args = ['--game', game] if game else []
-        command = list(wrapper) + [exe] + game_args + ['--data-dir', data_dir,
+        command = [exe] + game_args + ['--data-dir', data_dir,
                                    '--run-for', str(RUN_FOR_SECONDS), '--trace'] + list(extra)
         self.stderr = tempfile.TemporaryFile()
         self.proc = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=self.stderr, env=full_env,
@@ -132,6 +133,44 @@ class Shell:
         return out + '\n--- stderr (tail) ---\n' + '\n'.join(err)
 
 
+class Xvfb:
+    """An X server of the case's own, without a window manager, for cases that need a real
+    window. It chooses a free display itself (-displayfd), so cases running side by side
+    never race for one."""
+
+    def __init__(self, size):
+        exe = shutil.which('Xvfb')
+        expect(exe is not None, 'Xvfb is not installed')
+        read, write = os.pipe()
+        self.proc = subprocess.Popen([exe, '-displayfd', str(write), '-screen', '0', size + 'x24', '-nolisten', 'tcp'],
+                                     pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                     start_new_session=True)
+        os.close(write)
+        number = b''
+        deadline = time.monotonic() + WAIT_SECONDS
+        while not number.endswith(b'\n'):
+            ready, _, _ = select.select([read], [], [], max(0, deadline - time.monotonic()))
+            chunk = os.read(read, 16) if ready else b''
+            if not chunk:
+                os.close(read)
+                self.stop()
+                raise Failure('Xvfb did not start')
+            number += chunk
+        os.close(read)
+        # The shell's environment: this display, no other platform or desktop to pick.
+        self.env = {'QT_QPA_PLATFORM': None, 'XDG_CURRENT_DESKTOP': None, 'WAYLAND_DISPLAY': None,
+                    'DISPLAY': ':' + number.decode().strip()}
+
+    def stop(self):
+        if self.proc.poll() is None:
+            self.proc.terminate()
+            try:
+                self.proc.wait(10)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
+
+
 def traced(line, prefix):
     """The text a page traced after prefix. The bridge logs a trace message's text as
     written in the JSON message, escapes included; this undoes them."""
@@ -153,6 +192,22 @@ def expect_in_order(lines, patterns):
         expect(position < len(lines), 'expected, in this order: %s; missing from there on: %r'
                % (patterns, pattern))
         position += 1
+
+
+def wait_in_order(shell, patterns, timeout=WAIT_SECONDS):
+    """Waits until lines matching the patterns have come, in this order."""
+    deadline = time.monotonic() + timeout
+    while True:
+        with shell.cond:
+            lines = list(shell.lines)
+        try:
+            return expect_in_order(lines, patterns)
+        except Failure:
+            if time.monotonic() > deadline or (shell.proc.poll() is not None and not shell.reader.is_alive()):
+                raise
+        with shell.cond:
+            if len(shell.lines) == len(lines):
+                shell.cond.wait(0.5)
 
 
 # ---- cases ---------------------------------------------------------------------------
@@ -224,6 +279,25 @@ def case_saves(ctx):
         expect(code == 0, 'launch %d ended with status %s' % (run, code))
 
 
+def case_web_storage(ctx):
+    """The page's localStorage and IndexedDB last from one launch to the next on the same data
+    folder, kept in its web profile beside the database; another game finds none of it."""
+    for run, found in [(1, 'none'), (2, '1')]:
+        shell = ctx.start('storage')
+        line = shell.wait_for(r'^(FOUND|STORAGE FAILED) ')
+        expect(line == 'FOUND local=%s indexeddb=%s' % (found, found), 'launch %d: %s' % (run, line))
+        shell.wait_for(r'^STORED %d$' % run)
+        code = shell.stop()
+        expect(code == 0, 'launch %d ended with status %s' % (run, code))
+    expect(os.path.isdir(os.path.join(ctx.tmp, 'data', 'web-profile')), 'no web-profile folder in the data folder')
+    # Chromium counts every file:// page as one origin: only the profile keeps two games apart.
+    other_game = os.path.join(ctx.tmp, 'other-game')
+    shutil.copytree(os.path.join(ctx.pages, 'storage'), other_game)
+    other = ctx.start(other_game, data_dir=os.path.join(ctx.tmp, 'other-data'))
+    line = other.wait_for(r'^(FOUND|STORAGE FAILED) ')
+    expect(line == 'FOUND local=none indexeddb=none', 'the other game found: %s' % line)
+
+
 def case_origin(ctx):
     """Messages from outside the installed folder are refused; a frame cannot reach the channel."""
     shutil.copytree(os.path.join(ctx.pages, 'foreign'), os.path.join(ctx.tmp, 'foreign'))
@@ -258,8 +332,6 @@ def case_links(ctx):
 
 def case_links_desktop(ctx):
     """In a real window (Xvfb) the links reach the system's opener, xdg-open."""
-    xvfb = shutil.which('xvfb-run')
-    expect(xvfb is not None, 'xvfb-run is not installed')
     fake_bin = os.path.join(ctx.tmp, 'bin')
     os.makedirs(fake_bin)
     record = os.path.join(ctx.tmp, 'opened.txt')
@@ -267,9 +339,8 @@ def case_links_desktop(ctx):
     with open(opener, 'w') as f:
         f.write('#!/bin/sh\nprintf "%%s\\n" "$1" >> "%s"\n' % record)
     os.chmod(opener, 0o755)
-    env = {'QT_QPA_PLATFORM': None, 'PATH': fake_bin + os.pathsep + os.environ.get('PATH', ''),
-           'XDG_CURRENT_DESKTOP': None, 'DISPLAY': None, 'WAYLAND_DISPLAY': None}
-    shell = ctx.start('links', env=env, wrapper=[xvfb, '-a'])
+    env = dict(ctx.desktop().env, PATH=fake_bin + os.pathsep + os.environ.get('PATH', ''))
+    shell = ctx.start('links', env=env)
     shell.wait_for(r'^E2E DONE$')
     handed = shell.matching(r'^OPENURL HANDED TO THE SYSTEM: ')
     expect(len(handed) == 3, 'links handed to the system: %s' % shell.matching(r'^OPENURL'))
@@ -364,6 +435,83 @@ def case_transparent(ctx):
     expect(rows[300][200] == (0, 0, 0), 'around the page\'s content the window shows %s' % (rows[300][200],))
 
 
+def screenshots_script(ctx, every=0.25):
+    """A --script taking a screenshot every so often for as long as a shell may run."""
+    path = os.path.join(ctx.tmp, 'screenshots.txt')
+    with open(path, 'w') as f:
+        f.writelines('%.2f screenshot %s\n' % (every * (i + 1), os.path.join(ctx.tmp, 'shot-%d.png' % i))
+                     for i in range(int(RUN_FOR_SECONDS / every)))
+    return path
+
+
+def wait_for_screenshot(shell, after, problem_in):
+    """Waits for a screenshot taken after the line matching after that problem_in(width,
+    height, rows) finds nothing wrong with: the page's drawing reaches the window some
+    frames after the page has made it."""
+    shell.wait_for(after)
+    regex = re.compile(after)
+    with shell.cond:
+        start = next(i for i, line in enumerate(shell.lines) if regex.search(line))
+        count = sum(1 for line in shell.lines[:start] if line.startswith('SCREENSHOT '))
+    deadline = time.monotonic() + WAIT_SECONDS
+    problem = 'no screenshot after %r' % after
+    while time.monotonic() < deadline:
+        count += 1
+        line = shell.wait_for(r'^SCREENSHOT ', count=count)
+        expect(line.startswith('SCREENSHOT /'), line)
+        problem = problem_in(*png_pixels(line.split(' ', 1)[1]))
+        if problem is None:
+            return
+    raise Failure(problem)
+
+
+WEBGL_COLOUR = (51, 102, 204)  # the page's clearColor(0.2, 0.4, 0.8, 1)
+
+
+def case_webgl(ctx):
+    """In a real window with --gpu force the page gets WebGL (Mesa's software GL under Xvfb,
+    which Chromium blocklists) and the screenshot shows what it drew; with --gpu off the
+    page is told WebGL is unavailable."""
+    env = ctx.desktop().env
+    shell = ctx.start('webgl', env=env, extra=['--device', '320x480@160', '--gpu', 'force',
+                                               '--script', screenshots_script(ctx)])
+    line = shell.wait_for(r'^WEBGL ')
+    expect(line != 'WEBGL unavailable', 'with --gpu force the page has no WebGL')
+
+    def shows_the_canvas(width, height, rows):
+        if (width, height) != (320, 480):
+            return 'screenshot of %dx%d' % (width, height)
+        for x, y in [(5, 5), (160, 240), (314, 474)]:
+            if any(abs(got - want) > 2 for got, want in zip(rows[y][x], WEBGL_COLOUR)):
+                return 'the WebGL canvas shows %s at %d,%d, not %s' % (rows[y][x], x, y, WEBGL_COLOUR)
+        return None
+
+    wait_for_screenshot(shell, r'^PAINTED$', shows_the_canvas)
+    expect(shell.stop() == 0, 'the shell with --gpu force did not end normally')
+
+    shell = ctx.start('webgl', data_dir=os.path.join(ctx.tmp, 'data-off'), env=env, extra=['--gpu', 'off'])
+    line = shell.wait_for(r'^WEBGL ')
+    expect(line == 'WEBGL unavailable', 'with --gpu off the page got %s' % line)
+
+
+def case_fullscreen(ctx):
+    """element.requestFullscreen() takes the window to the whole screen, the page grows to it
+    and its fullscreenchange fires; leaving it brings the window back to the device's size."""
+    desktop = ctx.desktop('1024x768')
+    # The page needs a user's gesture to ask: taps until it has one, whenever it is shown.
+    script = os.path.join(ctx.tmp, 'taps.txt')
+    with open(script, 'w') as f:
+        f.writelines('%.1f tap 160 240\n' % (0.5 + 0.5 * i) for i in range(120))
+    shell = ctx.start('fullscreen', env=desktop.env, extra=['--device', '320x480@160', '--script', script])
+    grown = [r'^SHOWN 320x480$', r'^REQUEST granted$', r'^FULLSCREEN on$', r'^RESIZED 1024x768$']
+    # Whether the page hears of its size or of the change first is Chromium's affair.
+    wait_in_order(shell, grown + [r'^FULLSCREEN off$'])
+    wait_in_order(shell, grown + [r'^RESIZED 320x480$'])
+    expect_in_order(shell.lines, [r'^TRACE \S+ window 320x480$', r'^TRACE \S+ window 1024x768$',
+                                  r'^TRACE \S+ window 320x480$'])
+    expect(not shell.matching(r'^REQUEST refused'), 'the request was refused: %s' % shell.matching(r'^REQUEST'))
+
+
 def case_landscape(ctx):
     """game_init asking for landscape on an upright phone turns the screen and the window."""
     shot = os.path.join(ctx.tmp, 'shot.png')
@@ -454,7 +602,9 @@ def case_demo(ctx):
         r'^TRACE \S+ setVisible true$',
     ])
     installed = []
-    for root, _, files in os.walk(os.path.join(ctx.tmp, 'data')):
+    for root, folders, files in os.walk(os.path.join(ctx.tmp, 'data')):
+        if root == os.path.join(ctx.tmp, 'data'):
+            folders.remove('web-profile')  # the page's own storage, not installed files
         installed += [os.path.relpath(os.path.join(root, f), os.path.join(ctx.tmp, 'data'))
                       for f in files if not f.startswith('prefs.sqlite')]
     expect('index.html' in installed and 'js/vexa-bridge.js' in installed,
@@ -470,9 +620,12 @@ CASES = {
     'handshake': case_handshake,
     'language': case_language,
     'saves': case_saves,
+    'web-storage': case_web_storage,
     'origin': case_origin,
     'links': case_links,
     'links-desktop': case_links_desktop,
+    'webgl': case_webgl,
+    'fullscreen': case_fullscreen,
     'renderer': case_renderer,
     'script': case_script,
     'second-shell': case_second_shell,
@@ -485,6 +638,12 @@ class Context:
     def __init__(self, exe, pages, tmp):
         self.exe, self.pages, self.tmp = exe, pages, tmp
         self.shells = []
+        self.servers = []
+
+    def desktop(self, size='1280x1024'):
+        server = Xvfb(size)
+        self.servers.append(server)
+        return server
 
     def start(self, page, data_dir=None, **kwargs):
         game = os.path.join(self.pages, page) if page else None
@@ -512,6 +671,8 @@ def main():
     finally:
         for shell in ctx.shells:
             shell.stop()
+        for server in ctx.servers:
+            server.stop()
         shutil.rmtree(tmp, ignore_errors=True)
     if os.environ.get("VEXA_E2E_VERBOSE"):
         print(ctx.shells[-1].log_tail(400) if ctx.shells else "")

@@ -15,6 +15,7 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
+#include <QWebEngineProfile>
 
 #include <cmath>
 
@@ -119,9 +120,30 @@ Prefs& QtPlatform::prefs()
     return *m_prefs;
 }
 
+QWebEngineProfile& QtPlatform::webProfile()
+{
+    if (!m_webProfile) {
+        // Beside the preferences database, outside <data>/page, which the installer rewrites.
+        // The data folder is the game's own, so no two games share a profile.
+        const QDir data(QString::fromStdString(m_dataDir));
+        const QString folder = data.filePath(QStringLiteral("web-profile"));
+        QString name = data.dirName();
+        if (name.isEmpty())
+            name = QStringLiteral("game");
+        m_webProfile = std::make_unique<QWebEngineProfile>(name);
+        m_webProfile->setPersistentStoragePath(folder);
+        m_webProfile->setCachePath(QDir(folder).filePath(QStringLiteral("cache")));
+        m_webProfile->setHttpCacheType(QWebEngineProfile::DiskHttpCache);
+        // A game's page lives through many launches as one session, as in a phone's web
+        // view: its session cookies are kept too.
+        m_webProfile->setPersistentCookiesPolicy(QWebEngineProfile::ForcePersistentCookies);
+    }
+    return *m_webProfile;
+}
+
 std::unique_ptr<WebView> QtPlatform::createWebView()
 {
-    auto view = std::make_unique<QtWebView>(*m_window, m_screen);
+    auto view = std::make_unique<QtWebView>(*m_window, m_screen, webProfile());
     QtWebView* raw = view.get();
     m_webView = raw;
     view->onDestroyed = [this, raw] {

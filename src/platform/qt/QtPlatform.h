@@ -21,6 +21,8 @@
 #include <memory>
 #include <string>
 
+class QWebEngineProfile;
+
 namespace vexa {
 
 class Engine;
@@ -76,6 +78,8 @@ public:
     QtWebView* webView() const { return m_webView; }
 
 private:
+    QWebEngineProfile& webProfile();
+
     QtPlatformOptions m_options;
     std::string m_dataDir;
     QtScreen m_screen;
@@ -90,6 +94,10 @@ private:
     UnavailableAdNetwork m_ads;
     UnavailableGameServices m_games;
     QtRenderer m_renderer;
+    // The page's own storage (localStorage, IndexedDB, cookies, HTTP cache) in
+    // <data>/web-profile, made with the first web view; it outlives the window and so
+    // every page shown in it.
+    std::unique_ptr<QWebEngineProfile> m_webProfile;
     std::unique_ptr<QtWindow> m_window;
     QtWebView* m_webView = nullptr; // non-owning: the shell owns it; cleared when it goes
 };

@@ -8,6 +8,7 @@
 
 #include <QTimer>
 #include <QWebChannel>
+#include <QWebEngineFullScreenRequest>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -42,9 +43,10 @@ qint64 steadySeconds()
 
 } // namespace
 
-QtWebView::QtWebView(QtWindow& window, const QtScreen& screen) : m_window(window), m_screen(screen)
+QtWebView::QtWebView(QtWindow& window, const QtScreen& screen, QWebEngineProfile& profile)
+    : m_window(window), m_screen(screen)
 {
-    m_view = new QWebEngineView(&window);
+    m_view = new QWebEngineView(&profile, &window);
     m_view->setObjectName(QStringLiteral("vexa-webview"));
     m_view->setContextMenuPolicy(Qt::NoContextMenu);
     window.setWebView(m_view);
@@ -81,6 +83,7 @@ void QtWebView::init(WebViewCallbacks callbacks, bool transparentBackground, con
     settings->setAttribute(QWebEngineSettings::ShowScrollBars, false);
     // Games start their sounds without a tap first, as a phone's web view lets them.
     settings->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
+    settings->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
 
     m_native = new QtPageChannel;
     m_native->onPost = [this](const QString& text, const QString& href) {
@@ -102,7 +105,16 @@ void QtWebView::init(WebViewCallbacks callbacks, bool transparentBackground, con
                      [this](QWebEnginePage::RenderProcessTerminationStatus status, int exitCode) {
                          guarded("QtWebView: renderer gone", [&] { onRendererGone(status, exitCode); });
                      });
+    QObject::connect(page, &QWebEnginePage::fullScreenRequested, m_view, [this](QWebEngineFullScreenRequest request) {
+        guarded("QtWebView: full screen", [&] { onFullScreenRequested(request); });
+    });
     updateZoom();
+}
+
+void QtWebView::onFullScreenRequested(QWebEngineFullScreenRequest& request)
+{
+    request.accept();
+    m_window.setPageFullScreen(request.toggleOn());
 }
 
 void QtWebView::onLoadingChanged(const QWebEngineLoadingInfo& info)

@@ -30,6 +30,8 @@
 #include <memory>
 
 class QWebChannel;
+class QWebEngineFullScreenRequest;
+class QWebEngineProfile;
 
 namespace vexa {
 
@@ -53,7 +55,8 @@ public:
     static constexpr int kMaxReloads = 3;
     static constexpr int kReloadWindowSeconds = 60;
 
-    QtWebView(QtWindow& window, const QtScreen& screen);
+    // The profile must outlive the view.
+    QtWebView(QtWindow& window, const QtScreen& screen, QWebEngineProfile& profile);
     ~QtWebView() override;
 
     void init(WebViewCallbacks callbacks, bool transparentBackground, const std::string& userAgent,
@@ -72,6 +75,7 @@ public:
 private:
     void onLoadingChanged(const QWebEngineLoadingInfo& info);
     void onRendererGone(int status, int exitCode);
+    void onFullScreenRequested(QWebEngineFullScreenRequest& request);
 
     QtWindow& m_window;
     const QtScreen& m_screen;

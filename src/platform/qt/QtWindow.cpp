@@ -1,6 +1,7 @@
 #include "QtWindow.h"
 
 #include "QtInput.h"
+#include "QtLog.h"
 #include "QtRenderer.h"
 #include "QtScreen.h"
 
@@ -30,7 +31,8 @@ void QtWindow::fitToScreen()
     const qreal w = m_screen.width();
     const qreal h = m_screen.height();
     QScreen* desktop = screen() ? screen() : QGuiApplication::primaryScreen();
-    if (QGuiApplication::platformName() == QLatin1String("offscreen") || !desktop) {
+    const bool noDesktop = QGuiApplication::platformName() == QLatin1String("offscreen") || !desktop;
+    if (noDesktop) {
         // No desktop to fit: one window pixel per device pixel, so screenshots are the device's size.
         m_scale = 1;
     } else {
@@ -45,8 +47,13 @@ void QtWindow::fitToScreen()
         }
     }
     const QSize size(std::max(1, qRound(w * m_scale)), std::max(1, qRound(h * m_scale)));
-    if (m_fullScreen) {
+    if (!noDesktop && (m_fullScreen || m_pageFullScreen)) {
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         showFullScreen();
+        // Without a window manager (a bare X server, a kiosk, Xvfb) nothing acts on the
+        // full-screen state: the window takes the screen's area itself.
+        setGeometry(desktop->geometry());
     } else {
         if (isFullScreen())
             showNormal();
@@ -81,6 +88,14 @@ void QtWindow::setWebViewShown(bool shown)
     }
 }
 
+void QtWindow::setPageFullScreen(bool on)
+{
+    if (m_pageFullScreen == on)
+        return;
+    m_pageFullScreen = on;
+    fitToScreen();
+}
+
 void QtWindow::setWebViewMargins(int left, int top, int right, int bottom)
 {
     m_margins[0] = left;
@@ -99,6 +114,8 @@ void QtWindow::placeWebView()
     const qreal right = std::max(0, m_margins[2]) * m_scale;
     const qreal bottom = std::max(0, m_margins[3]) * m_scale;
     QRectF area(left, top, std::max<qreal>(0, width() - left - right), std::max<qreal>(0, height() - top - bottom));
+    if (m_pageFullScreen)
+        area = rect();
     if (!m_webViewShown)
         area.moveLeft(width() + 1);
     m_webView->setGeometry(area.toRect());
@@ -148,6 +165,11 @@ void QtWindow::mouseMoveEvent(QMouseEvent* event)
 
 void QtWindow::leaveEvent(QEvent*) { m_input.pointerLeft(); }
 
-void QtWindow::resizeEvent(QResizeEvent*) { placeWebView(); }
+void QtWindow::resizeEvent(QResizeEvent*)
+{
+    QtTrace::line("window " + std::to_string(width()) + "x" + std::to_string(height()) +
+                  (isFullScreen() ? " full screen" : ""));
+    placeWebView();
+}
 
 } // namespace vexa

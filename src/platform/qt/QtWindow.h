@@ -30,6 +30,11 @@ public:
     // its animation frames and keep size changes from it until shown again).
     void setWebViewShown(bool shown);
     bool webViewShown() const { return m_webViewShown; }
+    // The page asked for full screen (element.requestFullscreen()), as in a browser: the
+    // window goes full screen and the web view covers all of it, margins and scene
+    // included, until the page leaves it again.
+    void setPageFullScreen(bool on);
+    bool pageFullScreen() const { return m_pageFullScreen; }
 
     // Window position <-> screen pixels (origin bottom left, y up).
     QPointF toScreenPixels(const QPointF& windowPoint) const;
@@ -57,6 +62,7 @@ private:
     QWidget* m_webView = nullptr; // owned as a child widget
     int m_margins[4] = {0, 0, 0, 0};
     bool m_webViewShown = false;
+    bool m_pageFullScreen = false;
 };
 
 } // namespace vexa
