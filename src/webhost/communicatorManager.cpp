@@ -280,6 +280,11 @@ void communicatorManager::manageMessage(const std::string& msg)
     VEXA_FAIL_COND_V(engine == nullptr, , "communicatorManager::manageMessage needs the engine");
     const Log& log = engine->log();
     log.line("MESSAGE");
+    if (msg.size() > kMaxMessageBytes) {
+        log.line("MESSAGE DROPPED: " + std::to_string(msg.size()) + " bytes, more than the limit of " +
+                 std::to_string(kMaxMessageBytes));
+        return;
+    }
 
     Result<JsonValue> parsed = JsonValue::parse(msg);
     if (!parsed) {

@@ -1,6 +1,7 @@
 #pragma once
 // The message bridge: decodes the page's JSON messages and answers by
 // evaluating one "vexaToGame..." statement in the page.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -9,6 +10,10 @@ namespace vexa {
 class communicatorManager {
 public:
     communicatorManager() = delete;
+
+    // A longer message is dropped unread, so a page cannot make the shell parse,
+    // store and answer data of any size. Saves up to nearly this size round-trip.
+    static constexpr std::size_t kMaxMessageBytes = 16 * 1024 * 1024;
 
     // A message as the web view delivers it: acted on only when its origin is
     // the installed page's folder or the home page of games; others are

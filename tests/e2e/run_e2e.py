@@ -298,6 +298,28 @@ def case_web_storage(ctx):
     expect(line == 'FOUND local=none indexeddb=none', 'the other game found: %s' % line)
 
 
+LIMIT_BYTES = 16 * 1024 * 1024   # communicatorManager::kMaxMessageBytes
+LINE_BYTES = 4096                # Log::kMaxLineBytes
+
+
+def case_limits(ctx):
+    """A message over the size limit is dropped with its line and the shell goes on; an
+    8 MiB save round-trips unchanged; no log line is longer than the line limit."""
+    shell = ctx.start('limits')
+    shell.wait_for(r'^E2E DONE$')
+    dropped = shell.matching(r'^MESSAGE DROPPED: ')
+    expect(dropped == ['MESSAGE DROPPED: %d bytes, more than the limit of %d' % (LIMIT_BYTES + 1, LIMIT_BYTES)],
+           'dropped: %s' % dropped)
+    expect(shell.matching(r'^BIG same$'), 'the 8 MiB save came back as %s' % shell.matching(r'^BIG '))
+    expect(shell.matching(r'^OVER false$'), 'the oversized save was stored: %s' % shell.matching(r'^OVER '))
+    long_lines = [len(line.encode()) for line in shell.lines if len(line.encode()) > LINE_BYTES + 64]
+    expect(not long_lines, 'log lines of %s bytes' % long_lines)
+    expect(shell.matching(r'^SAVEDATA$') and shell.matching(r'more bytes\]$'),
+           'the save was not logged shortened')
+    code = shell.stop()
+    expect(code == 0, 'the shell ended with status %s' % code)
+
+
 def case_origin(ctx):
     """Messages from outside the installed folder are refused; a frame cannot reach the channel."""
     shutil.copytree(os.path.join(ctx.pages, 'foreign'), os.path.join(ctx.tmp, 'foreign'))
@@ -622,6 +644,7 @@ CASES = {
     'saves': case_saves,
     'web-storage': case_web_storage,
     'origin': case_origin,
+    'limits': case_limits,
     'links': case_links,
     'links-desktop': case_links_desktop,
     'webgl': case_webgl,

@@ -19,8 +19,23 @@ Log::Log()
 
 void Log::line(std::string_view text) const
 {
-    if (m_sink)
+    if (!m_sink)
+        return;
+    if (text.size() <= kMaxLineBytes)
         m_sink(text);
+    else
+        m_sink(shortened(text));
+}
+
+std::string Log::shortened(std::string_view text)
+{
+    if (text.size() <= kMaxLineBytes)
+        return std::string(text);
+    std::size_t cut = kMaxLineBytes;
+    // A continuation byte (10xxxxxx) would split a character.
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    return std::string(text.substr(0, cut)) + "... [" + std::to_string(text.size() - cut) + " more bytes]";
 }
 
 void Log::setSink(Sink sink) { m_sink = std::move(sink); }

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -247,6 +248,39 @@ TEST_F(Bridge, GetSaveDataOfAnUnknownKeyAnswersFalse)
 {
     post(R"({"action":"get_save_data","key":"nothing","callback":"window.onSave"})");
     EXPECT_EQ(view().evaluated(), (Lines{"vexaToGameReceiveSaveData(false,window.onSave)"}));
+}
+
+// A set_save_data message of exactly `size` bytes whose data is a string of x.
+std::string saveOfSize(std::size_t size)
+{
+    const std::string head = R"({"action":"set_save_data","key":"big","data":")";
+    const std::string tail = "\"}";
+    return head + std::string(size - head.size() - tail.size(), 'x') + tail;
+}
+
+TEST_F(Bridge, AMessageOverTheLimitIsDroppedUnreadAndTheNextOneIsHandled)
+{
+    const std::string over = saveOfSize(communicatorManager::kMaxMessageBytes + 1);
+    post(over);
+    EXPECT_EQ(shell.log(), (Lines{Log::shortened("CallFromJS[" + over + "]"), "MESSAGE",
+                                  "MESSAGE DROPPED: " + std::to_string(over.size()) +
+                                      " bytes, more than the limit of " +
+                                      std::to_string(communicatorManager::kMaxMessageBytes)}));
+    post(R"({"action":"get_save_data","key":"big","callback":"cb"})");
+    EXPECT_EQ(view().evaluated(), (Lines{"vexaToGameReceiveSaveData(false,cb)"}));
+}
+
+TEST_F(Bridge, ASaveOfTheLimitsSizeRoundTripsWhileItsLogLinesStayShort)
+{
+    const std::string save = saveOfSize(communicatorManager::kMaxMessageBytes);
+    post(save);
+    post(R"({"action":"get_save_data","key":"big","callback":"cb"})");
+    const std::string data = save.substr(save.find(":\"x") + 1, save.size() - save.find(":\"x") - 2);
+    ASSERT_EQ(view().evaluated().size(), 1u);
+    EXPECT_TRUE(view().evaluated()[0] == "vexaToGameReceiveSaveData(" + data + ",cb)") << "the data came back changed";
+    for (const std::string& line : shell.log())
+        EXPECT_LE(line.size(), Log::kMaxLineBytes + 32) << line.substr(0, 80);
+    EXPECT_TRUE(std::find(shell.log().begin(), shell.log().end(), "SAVEDATA") != shell.log().end());
 }
 
 class BridgeRewarded : public Bridge, public ::testing::WithParamInterface<bool> {};
