@@ -1,20 +1,15 @@
 // The message bridge on an installed shell with the headless web view: one
 // page message decoded and dispatched, per kind of message.
-#include "HeadlessHarness.h"
-#include "UrlOrigin.h"
+#include "ShellFixture.h"
 #include "app/ShellHooks.h"
-#include "shell/ShellApp.h"
 #include "webhost/communicatorManager.h"
-#include "webhost/CWebView.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -25,38 +20,22 @@ class InstalledShell {
 public:
     InstalledShell()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vexa-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
+        if (auto installed = fixture.bootAndInstall(); !installed) {
+            std::fprintf(stderr, "bench_bridge: %s\n", installed.error().c_str());
             std::abort();
-        m_package = pattern;
-        std::ofstream(m_package + "/index.html") << "<html></html>";
-        HeadlessOptions options;
-        options.packageDir = m_package;
-        harness = std::make_unique<HeadlessHarness>(options);
-        if (!ShellApp::boot(harness->engine()).ok())
-            std::abort();
-        for (int i = 0; i < 100 && (!harness->webView() || harness->webView()->loadedUrls().empty()); ++i)
-            harness->frame();
-        if (!harness->webView() || harness->webView()->loadedUrls().empty())
-            std::abort();
-        origin = originOf(harness->webView()->loadedUrls().front());
-        harness->engine().log().setSink([](std::string_view) {});
+        }
+        origin = fixture.pageOrigin();
+        fixture.engine().log().setSink([](std::string_view) {});
         // The overlay's slots as a manager would fill them, so the button actions do their work.
-        ShellHooks::insertButton = [this](const std::string& name) { benchmark::DoNotOptimize(name.data()); };
-        ShellHooks::hideButton = [this](const std::string& name) { benchmark::DoNotOptimize(name.data()); };
-    }
-    ~InstalledShell()
-    {
-        ShellHooks::clearAll();
-        harness.reset();
-        std::filesystem::remove_all(m_package);
+        m_fills.push_back(ShellHooks::insertButton.fill([](const std::string& name) { benchmark::DoNotOptimize(name.data()); }));
+        m_fills.push_back(ShellHooks::hideButton.fill([](const std::string& name) { benchmark::DoNotOptimize(name.data()); }));
     }
 
-    std::unique_ptr<HeadlessHarness> harness;
+    test::ShellFixture fixture;
     std::string origin;
 
 private:
-    std::string m_package;
+    std::vector<Subscription> m_fills;
 };
 
 InstalledShell& shell()
@@ -68,7 +47,7 @@ InstalledShell& shell()
 void runBridge(benchmark::State& state, const std::string& message, bool throughWebView)
 {
     InstalledShell& s = shell();
-    HeadlessWebView* view = s.harness->webView();
+    HeadlessWebView* view = s.fixture.webView();
     std::size_t sinceClear = 0;
     for (auto _ : state) {
         if (throughWebView)

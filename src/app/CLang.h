@@ -40,13 +40,8 @@ public:
     static std::string TEXT_CONFIGMENU_LEADERBOARD;
     static std::string TEXT_CUR_LANGUAGE;
 
-private:
-    static void _setLang0();
-    static void _setLang1();
-    static void _setLang2();
-    static void _setLang3();
-    static void _setLang4();
-    static void _setLang5();
+    // Every text empty again, as before the first setLanguage (a new boot).
+    static void resetShared();
 };
 
 } // namespace vexa

@@ -18,6 +18,7 @@ CMain::~CMain()
 
 void CMain::resetShared()
 {
+    s_oMain = nullptr;
     s_bOrientationPortrait = true;
     s_bAudioActive = true;
     s_bFirstTimePlay = true;

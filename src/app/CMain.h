@@ -25,7 +25,7 @@ public:
     static inline bool s_bFirstTimePlay = true;
     static inline std::string s_szLang = "english";
 
-    // Back to the launch values (a boot in a process that booted before).
+    // Back to the launch values, no controller registered (a new boot).
     static void resetShared();
 
 protected:

@@ -1,53 +1,92 @@
 #pragma once
 // Where the managers of the folders above app plug in: the shell's web view
 // (webhost), and those not part of this build yet: the screen layout, the ads
-// manager, the overlay, the rewarded-video flow and the sound manager. Each slot is empty until its manager assigns it (and clears it when
-// it goes away); callers go through call(), so an empty slot does nothing.
+// manager, the overlay, the rewarded-video flow and the sound manager. A
+// manager fills its slot and keeps the subscription; the slot empties when the
+// manager goes away. Callers go through call(), so an empty slot does nothing.
+#include "Event.h"
+
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
 
 namespace vexa {
 
+// One operation that one manager offers; filling it again replaces the filler.
+template <class... Args>
+class Hook {
+public:
+    using Function = std::function<void(Args...)>;
+
+    Hook() = default;
+    Hook(const Hook&) = delete;
+    Hook& operator=(const Hook&) = delete;
+
+    [[nodiscard]] Subscription fill(Function function)
+    {
+        m_function = std::move(function);
+        // Only the latest filler's subscription empties the slot.
+        return Subscription([this, filled = ++m_fills] {
+            if (m_fills == filled)
+                m_function = {};
+        });
+    }
+    void clear()
+    {
+        m_function = {};
+        ++m_fills;
+    }
+    explicit operator bool() const { return static_cast<bool>(m_function); }
+    void operator()(Args... args) const
+    {
+        // A copy: the call may empty or refill the slot.
+        if (Function function = m_function)
+            function(args...);
+    }
+
+private:
+    Function m_function;
+    std::uint64_t m_fills = 0;
+};
+
 struct ShellHooks {
-    using Action = std::function<void()>;
-    using NamedAction = std::function<void(const std::string& name)>;
     using VideoEnded = std::function<void(bool rewardEarned)>;
 
     // WebView.setVisible on CWebView.s_oWebView
-    static inline std::function<void(bool)> setWebViewVisible;
+    static inline Hook<bool> setWebViewVisible;
     // screen_manager.sizeHandler
-    static inline Action sizeHandler;
+    static inline Hook<> sizeHandler;
     // CAdsManager.s_oAdsManager: restartBanner, restartInterstitial, showInterstitial (no callback)
-    static inline Action restartBanner;
-    static inline Action restartInterstitial;
-    static inline Action showInterstitial;
+    static inline Hook<> restartBanner;
+    static inline Hook<> restartInterstitial;
+    static inline Hook<> showInterstitial;
     // CInterface.s_oInterface: insertButton(name), hideButton(name)
-    static inline NamedAction insertButton;
-    static inline NamedAction hideButton;
+    static inline Hook<const std::string&> insertButton;
+    static inline Hook<const std::string&> hideButton;
     // CAdVideoManager.s_oAdVideoManager.playVideo(callback)
-    static inline std::function<void(VideoEnded)> playVideo;
+    static inline Hook<VideoEnded> playVideo;
     // CSoundManager.s_oSoundManager.muteAllSounds(bVal)
-    static inline std::function<void(bool)> muteAllSounds;
+    static inline Hook<bool> muteAllSounds;
 
     template <class Slot, class... Args>
     static void call(const Slot& slot, Args&&... args)
     {
-        if (slot)
-            slot(std::forward<Args>(args)...);
+        slot(std::forward<Args>(args)...);
     }
 
+    // Every slot empty, their subscriptions ended (a new boot).
     static void clearAll()
     {
-        setWebViewVisible = {};
-        sizeHandler = {};
-        restartBanner = {};
-        restartInterstitial = {};
-        showInterstitial = {};
-        insertButton = {};
-        hideButton = {};
-        playVideo = {};
-        muteAllSounds = {};
+        setWebViewVisible.clear();
+        sizeHandler.clear();
+        restartBanner.clear();
+        restartInterstitial.clear();
+        showInterstitial.clear();
+        insertButton.clear();
+        hideButton.clear();
+        playVideo.clear();
+        muteAllSounds.clear();
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "app/CLoginManager.h"
 #include "app/CMain.h"
+#include "shell/ShellContext.h"
 #include "webhost/CPreloader.h"
 #include "webhost/CWebView.h"
 
@@ -25,11 +26,13 @@ ShellApp::ShellApp(Platform& platform, std::string assetsRoot, Log::Sink logSink
 
 ShellApp::~ShellApp() = default;
 
-Result<void> ShellApp::boot(Engine& engine)
+Result<void> ShellApp::boot(Engine& engine, const std::function<void()>& beforeSceneLoad)
 {
     // Every launch starts from the same values: sound on, language detected anew.
-    CMain::resetShared();
+    ShellContext::reset();
     registerShellComponents(engine.registry());
+    if (beforeSceneLoad)
+        beforeSceneLoad();
     auto loaded = engine.loadScene("scenes/main");
     if (!loaded)
         engine.log().line("SCENE FAILED: " + loaded.error());

@@ -3,6 +3,7 @@
 // its scene. The Qt executable, the benchmarks and the tests all start here.
 #include "Engine.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -21,9 +22,10 @@ public:
     ShellApp& operator=(const ShellApp&) = delete;
 
     // Boots on an engine someone else owns (a test harness): resets the
-    // shell-wide values to their launch values, registers the shell's
-    // components and loads "scenes/main".
-    static Result<void> boot(Engine& engine);
+    // shell context (ShellContext::reset), registers the shell's components
+    // and loads "scenes/main". beforeSceneLoad runs between the reset and the
+    // load: a test fills the slots of managers this build does not have yet.
+    static Result<void> boot(Engine& engine, const std::function<void()>& beforeSceneLoad = {});
 
     Engine& engine() { return *m_engine; }
     // The outcome of the scene load; a failed boot leaves an empty scene.

@@ -5,19 +5,17 @@
 
 namespace vexa {
 
-WebViewHolder::WebViewHolder(std::unique_ptr<WebView> webView) : m_webView(std::move(webView))
+WebViewHolder::WebViewHolder(std::unique_ptr<WebView> webView)
+    : m_webView(std::move(webView)),
+      m_visibility(ShellHooks::setWebViewVisible.fill([view = m_webView.get()](bool visible) { view->setVisible(visible); }))
 {
-    // The controller, below this folder, shows the view again through this slot.
-    ShellHooks::setWebViewVisible = [view = m_webView.get()](bool visible) { view->setVisible(visible); };
 }
 
 WebViewHolder::~WebViewHolder()
 {
-    // Nobody may reach the view through the shared field or the slot once it is gone.
-    if (CWebView::s_oWebView == m_webView.get()) {
+    // Nobody may reach the view through the shared field once it is gone.
+    if (CWebView::s_oWebView == m_webView.get())
         CWebView::s_oWebView = nullptr;
-        ShellHooks::setWebViewVisible = {};
-    }
 }
 
 } // namespace vexa

@@ -52,6 +52,12 @@ std::string gameStateManager::loadGame(const std::string& szGameName, ActionWith
     return result;
 }
 
+void gameStateManager::resetShared()
+{
+    _oCbLoadCompleted = {};
+    _oCbSaveCompleted = {};
+}
+
 void gameStateManager::DeleteGameData(const std::string& szGameName)
 {
     Engine* engine = Engine::current();

@@ -20,6 +20,8 @@ public:
     static std::string loadGame(const std::string& szGameName, ActionWithParam cbCompleted = {});
     static void DeleteGameData(const std::string& szGameName);
     static void nullFunc(const ParamList& params) {}
+    // No completion callback held (a new boot).
+    static void resetShared();
 
 private:
     static ActionWithParam _oCbLoadCompleted;

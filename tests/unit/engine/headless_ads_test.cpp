@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,12 +12,13 @@ namespace {
 
 struct Heard {
     std::vector<std::string> events;
+    std::vector<Subscription> subscriptions;
     template <class Ad>
     void listen(Ad& ad)
     {
-        ad.onAdLoaded.subscribe([this] { events.push_back("loaded"); });
-        ad.onAdFailedToLoad.subscribe([this](const std::string& e) { events.push_back("failed " + e); });
-        ad.onAdClosed.subscribe([this] { events.push_back("closed"); });
+        subscriptions.push_back(ad.onAdLoaded.subscribe([this] { events.push_back("loaded"); }));
+        subscriptions.push_back(ad.onAdFailedToLoad.subscribe([this](const std::string& e) { events.push_back("failed " + e); }));
+        subscriptions.push_back(ad.onAdClosed.subscribe([this] { events.push_back("closed"); }));
     }
 };
 
@@ -88,6 +90,27 @@ TEST(HeadlessAds, BannerHiddenBeforeItsLoadCompletesStaysHidden)
     banner->destroy();
     EXPECT_FALSE(scripted->visible());
     EXPECT_EQ(scripted->position(), AdPosition::Top);
+}
+
+TEST(HeadlessAds, ALateAnswerAfterItsListenerIsGoneReachesNothing)
+{
+    // A manager destroyed while its loads are owed: the network answers anyway.
+    HeadlessPlatform platform;
+    auto interstitial = platform.adNetwork().createInterstitial("unit-1");
+    auto rewarded = platform.adNetwork().createRewarded("unit-2");
+    auto gone = std::make_unique<Heard>();
+    gone->listen(*interstitial);
+    gone->listen(*rewarded);
+    Heard staying;
+    staying.listen(*interstitial);
+    interstitial->loadAd({});
+    rewarded->loadAd({});
+    gone.reset();
+    platform.ads().lastInterstitial()->succeedLoad();
+    platform.ads().lastRewarded()->failLoad("No fill");
+    EXPECT_EQ(staying.events, std::vector<std::string>{"loaded"});
+    EXPECT_EQ(interstitial->onAdLoaded.size(), 1u);
+    EXPECT_TRUE(rewarded->onAdFailedToLoad.empty());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // [Headless][Platform] storage, screen and services of the deterministic backend.
 #include "HeadlessPlatform.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -29,8 +30,8 @@ TEST(HeadlessPlatform, FreshDataFolderIsPrivateAndGoesWithThePlatform)
 
 TEST(HeadlessPlatform, GivenDataFolderKeepsPreferencesAcrossLaunches)
 {
-    const fs::path folder = fs::temp_directory_path() / "vexa-headless-relaunch-test";
-    fs::remove_all(folder);
+    test::TempFolder temp;
+    const fs::path folder = fs::path(temp.path()) / "data";
     HeadlessOptions options;
     options.dataDir = folder.string();
     {
@@ -42,7 +43,6 @@ TEST(HeadlessPlatform, GivenDataFolderKeepsPreferencesAcrossLaunches)
         EXPECT_EQ(relaunch.prefs().getString("save"), "{\"level\":3}");
     }
     EXPECT_TRUE(fs::exists(folder)) << "a folder the test gave is the test's to remove";
-    fs::remove_all(folder);
 }
 
 TEST(HeadlessPlatform, OrientationFollowsTheSizeUnlessSetAndRequestsAreOnlyRecorded)

@@ -1,12 +1,11 @@
 // [Headless][UrlLoader] loads take a fixed number of frames and read the package through its URL root.
 #include "HeadlessPlatform.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-
-#include <unistd.h>
 
 namespace vexa {
 namespace {
@@ -21,7 +20,6 @@ protected:
         std::ofstream(package / "index.html") << "<html>";
         std::ofstream(package / "sub dir" / "a.js") << "var a;";
     }
-    ~HeadlessUrlLoaderTest() override { fs::remove_all(package); }
 
     HeadlessOptions options(int frames)
     {
@@ -33,7 +31,8 @@ protected:
     }
     void frame(HeadlessPlatform& platform) { (void)platform.input().sample(); }
 
-    fs::path package = fs::temp_directory_path() / ("vexa-url-test-" + std::to_string(::getpid()));
+    test::TempFolder m_temp;
+    fs::path package{m_temp.path()};
 };
 
 TEST_F(HeadlessUrlLoaderTest, LoadCountsFramesWithRisingProgressThenHoldsTheBytes)

@@ -1,9 +1,8 @@
 // Listing the files of a package laid out as a folder.
 #include "PackageAssets.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
-
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -18,9 +17,6 @@ class FolderPackageAssetsTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "vexa-package-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_base = pattern;
         m_root = m_base / "package";
         for (const char* file : {"index.html", "B.js", "a.css", "js.txt", "js/lib/a.js", "js/Main.js", "Js2/x.png",
                                  "_under.txt", "README", "img/Logo.PNG", "img/logo.jpg"})
@@ -32,12 +28,6 @@ protected:
         fs::create_symlink("a.css", m_root / "alias.css");
         fs::create_symlink("missing.txt", m_root / "dangling.txt");
     }
-    void TearDown() override
-    {
-        std::error_code ec;
-        fs::remove_all(m_base, ec);
-    }
-
     void write(const fs::path& relative)
     {
         const fs::path path = m_root / relative;
@@ -45,7 +35,8 @@ protected:
         std::ofstream(path) << relative.string();
     }
 
-    fs::path m_base;
+    test::TempFolder m_temp;
+    fs::path m_base{m_temp.path()};
     fs::path m_root;
 };
 

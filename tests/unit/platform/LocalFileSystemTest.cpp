@@ -1,9 +1,8 @@
 // Plain file operations on the writable storage.
 #include "FileSystem.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
-
-#include <stdlib.h>
 
 #include <filesystem>
 
@@ -14,20 +13,10 @@ namespace fs = std::filesystem;
 
 class LocalFileSystemTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "vexa-files-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_dir = pattern;
-    }
-    void TearDown() override
-    {
-        std::error_code ec;
-        fs::remove_all(m_dir, ec);
-    }
     std::string at(const char* relative) const { return (m_dir / relative).string(); }
 
-    fs::path m_dir;
+    test::TempFolder m_temp;
+    fs::path m_dir{m_temp.path()};
     LocalFileSystem m_files;
 };
 

@@ -1,5 +1,6 @@
 // The SQLite preferences store: basic operations, and durability against a killed process.
 #include "SqlitePrefs.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -24,17 +25,6 @@ namespace fs = std::filesystem;
 
 class SqlitePrefsTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "vexa-prefs-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_dir = pattern;
-    }
-    void TearDown() override
-    {
-        std::error_code ec;
-        fs::remove_all(m_dir, ec);
-    }
 
     std::string databasePath() const { return (m_dir / "sub" / "folder" / "prefs.db").string(); }
 
@@ -45,7 +35,8 @@ protected:
         return opened.ok() ? std::move(*opened) : nullptr;
     }
 
-    fs::path m_dir;
+    test::TempFolder m_temp;
+    fs::path m_dir{m_temp.path()};
 };
 
 std::string pragma(sqlite3* db, const char* sql)

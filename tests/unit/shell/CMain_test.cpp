@@ -16,17 +16,18 @@ namespace {
 
 using test::BootedShell;
 
-// Records the calls that reach the later managers' slots, in order.
+// Records the calls that reach the later managers' slots, in order. Filled
+// when the boot has reset the shell context, as the managers would.
 struct HookRecorder {
     std::vector<std::string> calls;
-    HookRecorder()
+    std::vector<Subscription> fills;
+    void fill()
     {
-        ShellHooks::sizeHandler = [this] { calls.push_back("sizeHandler"); };
-        ShellHooks::restartBanner = [this] { calls.push_back("restartBanner"); };
-        ShellHooks::restartInterstitial = [this] { calls.push_back("restartInterstitial"); };
-        ShellHooks::muteAllSounds = [this](bool mute) { calls.push_back(mute ? "mute" : "unmute"); };
+        fills.push_back(ShellHooks::sizeHandler.fill([this] { calls.push_back("sizeHandler"); }));
+        fills.push_back(ShellHooks::restartBanner.fill([this] { calls.push_back("restartBanner"); }));
+        fills.push_back(ShellHooks::restartInterstitial.fill([this] { calls.push_back("restartInterstitial"); }));
+        fills.push_back(ShellHooks::muteAllSounds.fill([this](bool mute) { calls.push_back(mute ? "mute" : "unmute"); }));
     }
-    ~HookRecorder() { ShellHooks::clearAll(); }
 };
 
 int countLines(const std::vector<std::string>& lines, const std::string& line)
@@ -47,7 +48,7 @@ TEST(CMainStartUp, RegistersMeasuresKeepsItselfAndSetsTheFrameRate)
     HookRecorder hooks;
     BootedShell shell;
     shell.engine().clock().setTargetFrameRate(30);
-    shell.boot();
+    shell.boot([&] { hooks.fill(); });
     ASSERT_NE(CMain::s_oMain, nullptr);
     EXPECT_EQ(CMain::s_oMain->getState(), settings::STATE_MENU);
     EXPECT_TRUE(CMain::s_oMain->node().keepAlive());
@@ -109,7 +110,7 @@ TEST_P(OrientationWatch, OneFullChangePassPerTurn)
     const TurnCase& c = GetParam();
     HookRecorder hooks;
     BootedShell shell(test::singlePagePackage(), screenOf(c.width, c.height));
-    shell.boot();
+    shell.boot([&] { hooks.fill(); });
     hooks.calls.clear();
     shell.harness->frame();
     for (auto [w, h] : c.turns) {
@@ -160,7 +161,7 @@ TEST(CMainSecondController, IsDestroyedAndTheFirstStaysInCharge)
     HeadlessOptions options;
     options.language = "German";
     BootedShell shell(test::singlePagePackage(), options);
-    shell.boot();
+    shell.boot([&] { hooks.fill(); });
     CMain* first = CMain::s_oMain;
     hooks.calls.clear();
     CMain::s_szLang = "changed";
@@ -212,7 +213,7 @@ TEST_P(CMainPause, StopFreezesAndMutesStartRestoresFromTheSoundSetting)
 {
     HookRecorder hooks;
     BootedShell shell;
-    shell.boot();
+    shell.boot([&] { hooks.fill(); });
     hooks.calls.clear();
     CMain::s_bAudioActive = GetParam().audioActive;
     CMain::s_oMain->stopUpdate();
@@ -229,7 +230,7 @@ TEST(CMainScene, AReloadedSceneKeepsTheControllerAndMeasuresAgain)
 {
     HookRecorder hooks;
     BootedShell shell;
-    shell.boot();
+    shell.boot([&] { hooks.fill(); });
     CMain* first = CMain::s_oMain;
     shell.harness->frame();
     hooks.calls.clear();

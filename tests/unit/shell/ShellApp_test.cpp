@@ -1,12 +1,18 @@
 #include "HeadlessPlatform.h"
 #include "ShellTestSupport.h"
+#include "app/CLang.h"
+#include "app/CLoginManager.h"
 #include "app/CMain.h"
+#include "app/ShellHooks.h"
 #include "shell/ShellApp.h"
 #include "webhost/CWebView.h"
+#include "webhost/communicatorManager.h"
+#include "webhost/gameStateManager.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -59,6 +65,69 @@ TEST(ShellAppBoot, EveryBootStartsFromTheLaunchValues)
     EXPECT_TRUE(CMain::s_bAudioActive);
     EXPECT_TRUE(CMain::s_bOrientationPortrait);
     EXPECT_TRUE(CMain::s_bFirstTimePlay);
+}
+
+TEST(ShellContext, ASecondBootInOneProcessStartsCleanAndTheFirstShellCannotUndoIt)
+{
+    HeadlessOptions german;
+    german.language = "German";
+    auto first = std::make_unique<test::BootedShell>(test::singlePagePackage(), german);
+    first->bootAndInstall();
+    // What a session leaves behind: a game name, the sound off, a turned screen,
+    // German texts, a held save callback, filled slots, registered managers.
+    first->webView()->postMessage(R"({"action":"game_init","params":{"orientation":"portrait","gamename":"g1"}})",
+                                  first->pageOrigin());
+    ASSERT_EQ(communicatorManager::_szCurGameName, "g1");
+    CMain::s_bAudioActive = false;
+    CMain::s_bOrientationPortrait = false;
+    CMain::s_bFirstTimePlay = false;
+    auto heldByCallback = std::make_shared<int>(0);
+    gameStateManager::loadGame("slot", [heldByCallback](const ParamList&) {});
+    int staleCalls = 0;
+    Subscription stale = ShellHooks::sizeHandler.fill([&staleCalls] { ++staleCalls; });
+    ASSERT_NE(CLoginManager::s_oLoginManager, nullptr);
+    ASSERT_NE(CWebView::s_oWebView, nullptr);
+    ASSERT_TRUE(ShellHooks::setWebViewVisible);
+    ASSERT_EQ(CLang::TEXT_WARNING, "ACHTUNG");
+
+    test::BootedShell second;
+    bool checked = false;
+    second.boot([&] {
+        checked = true;
+        EXPECT_EQ(CMain::s_oMain, nullptr);
+        EXPECT_EQ(CLoginManager::s_oLoginManager, nullptr);
+        EXPECT_EQ(CWebView::s_oWebView, nullptr);
+        EXPECT_TRUE(CMain::s_bAudioActive);
+        EXPECT_TRUE(CMain::s_bOrientationPortrait);
+        EXPECT_TRUE(CMain::s_bFirstTimePlay);
+        EXPECT_EQ(CMain::s_szLang, "english");
+        EXPECT_EQ(CLang::TEXT_WARNING, "") << "empty until the controller sets the language";
+        EXPECT_EQ(CLang::TEXT_CUR_LANGUAGE, "");
+        EXPECT_EQ(communicatorManager::_szCurGameName, "");
+        EXPECT_EQ(heldByCallback.use_count(), 1) << "the save callback of the first shell is still held";
+        EXPECT_FALSE(ShellHooks::sizeHandler);
+        EXPECT_FALSE(ShellHooks::setWebViewVisible);
+    });
+    ASSERT_TRUE(checked);
+    EXPECT_EQ(staleCalls, 0) << "the controller of the second shell measured through a slot of the first";
+    ASSERT_TRUE(second.runUntil([&] { return second.webView() && !second.webView()->loadedUrls().empty(); }));
+    CMain* controller = CMain::s_oMain;
+    ASSERT_NE(controller, nullptr);
+    EXPECT_EQ(&controller->engine(), &second.engine());
+    EXPECT_EQ(CLang::TEXT_WARNING, "WARNING");
+
+    // The first shell goes, and with it its managers and its web view's holder:
+    // they must leave the second shell's registrations alone.
+    first.reset();
+    stale.disconnect();
+    EXPECT_EQ(CMain::s_oMain, controller);
+    EXPECT_EQ(CWebView::s_oWebView, second.webView());
+    ASSERT_NE(CLoginManager::s_oLoginManager, nullptr);
+    EXPECT_EQ(&CLoginManager::s_oLoginManager->engine(), &second.engine());
+    ASSERT_TRUE(ShellHooks::setWebViewVisible);
+    ASSERT_FALSE(second.webView()->visible()) << "the install keeps the view hidden";
+    ShellHooks::call(ShellHooks::setWebViewVisible, true);
+    EXPECT_TRUE(second.webView()->visible());
 }
 
 } // namespace

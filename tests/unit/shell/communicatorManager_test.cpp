@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -25,13 +26,13 @@ protected:
     void SetUp() override
     {
         shell.bootAndInstall();
-        ShellHooks::insertButton = [this](const std::string& name) { hooks.push_back("insert " + name); };
-        ShellHooks::hideButton = [this](const std::string& name) { hooks.push_back("hide " + name); };
-        ShellHooks::showInterstitial = [this] { hooks.push_back("showInterstitial"); };
-        ShellHooks::playVideo = [this](ShellHooks::VideoEnded ended) {
+        fills.push_back(ShellHooks::insertButton.fill([this](const std::string& name) { hooks.push_back("insert " + name); }));
+        fills.push_back(ShellHooks::hideButton.fill([this](const std::string& name) { hooks.push_back("hide " + name); }));
+        fills.push_back(ShellHooks::showInterstitial.fill([this] { hooks.push_back("showInterstitial"); }));
+        fills.push_back(ShellHooks::playVideo.fill([this](ShellHooks::VideoEnded ended) {
             hooks.push_back("playVideo");
             videoEnded = std::move(ended);
-        };
+        }));
         // The records go, and with them the loaded URL the view takes its origin from.
         origin = originOf(view().loadedUrls().at(0));
         view().clearRecords();
@@ -45,6 +46,7 @@ protected:
 
     test::BootedShell shell;
     std::vector<std::string> hooks;
+    std::vector<Subscription> fills;
     ShellHooks::VideoEnded videoEnded;
     std::string origin;
 };
@@ -301,7 +303,7 @@ INSTANTIATE_TEST_SUITE_P(EarnedOrNot, BridgeRewarded, ::testing::Bool());
 
 TEST_F(Bridge, WithoutTheLaterManagersTheirActionsAreDecodedAndDropped)
 {
-    ShellHooks::clearAll();
+    fills.clear();
     post(R"({"action":"show_pause_but"})");
     post(R"({"action":"show_interlevel_ad"})");
     post(R"({"action":"show_rewarded_ad","callback":"cb"})");

@@ -1,0 +1,27 @@
+#include "shell/ShellContext.h"
+
+#include "app/CLang.h"
+#include "app/CLoginManager.h"
+#include "app/CMain.h"
+#include "app/ShellHooks.h"
+#include "webhost/CWebView.h"
+#include "webhost/communicatorManager.h"
+#include "webhost/gameStateManager.h"
+
+namespace vexa {
+
+void ShellContext::reset()
+{
+    // A manager of an earlier boot may still be alive: its destructor clears a
+    // field only while the field names it, so forgetting it here is safe.
+    CMain::resetShared();
+    CLoginManager::s_oLoginManager = nullptr;
+    CLang::resetShared();
+    ShellHooks::clearAll();
+
+    CWebView::s_oWebView = nullptr;
+    communicatorManager::_szCurGameName.clear();
+    gameStateManager::resetShared();
+}
+
+} // namespace vexa
