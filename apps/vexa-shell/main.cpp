@@ -89,6 +89,10 @@ private:
     std::string m_buffer;
 };
 
+// Exit statuses besides 0 (a normal quit) and 2 (a bad command line).
+constexpr int kExitInstallFailed = 3;
+constexpr int kExitAlreadyRunning = 4;
+
 int usageError(const QString& message)
 {
     std::fprintf(stderr, "vexa-shell: %s\n", qPrintable(message));
@@ -198,6 +202,18 @@ int main(int argc, char** argv)
 
     quitOnSignals(&app, quitNow);
 
+    // The loading screen says why the game cannot start. Offscreen nobody reads it: quit at
+    // once (after the frame that drew it), the exit status telling why. In a window the
+    // player reads it and closes the window.
+    const bool offscreen = QGuiApplication::platformName() == QLatin1String("offscreen");
+    auto quitAfterFailure = [&] {
+        if (offscreen)
+            QTimer::singleShot(0, &app, quitNow);
+    };
+    platform.onLaunchFailed = [&](vexa::LaunchFailure) { quitAfterFailure(); };
+    if (platform.launchFailure())
+        quitAfterFailure();
+
     vexa::ScriptRunner script(platform, std::move(events));
     script.screenshot = [&](const std::string& file) { return saveScreenshot(QString::fromStdString(file)); };
     script.quit = quitNow;
@@ -210,5 +226,7 @@ int main(int argc, char** argv)
         saveScreenshot(screenshotFile);
     loop.stop();
     out.flush();
+    if (const auto failure = platform.launchFailure())
+        return *failure == vexa::LaunchFailure::AlreadyRunning ? kExitAlreadyRunning : kExitInstallFailed;
     return status;
 }

@@ -25,6 +25,8 @@ std::string CLang::TEXT_CONFIGMENU_FACEBOOK_CONNECTED;
 std::string CLang::TEXT_CONFIGMENU_ACHIEVEMENTS;
 std::string CLang::TEXT_CONFIGMENU_LEADERBOARD;
 std::string CLang::TEXT_CUR_LANGUAGE;
+std::string CLang::TEXT_INSTALL_FAILED;
+std::string CLang::TEXT_ALREADY_RUNNING;
 
 namespace {
 
@@ -34,7 +36,7 @@ struct TextRow {
     std::array<const char*, 6> wording;
 };
 
-constexpr std::array<TextRow, 16> kTexts = {{
+constexpr std::array<TextRow, 18> kTexts = {{
     {&CLang::TEXT_WARNING,
      {"WARNING",
       "ATTENZIONE",
@@ -147,6 +149,20 @@ constexpr std::array<TextRow, 16> kTexts = {{
       "Español",
       "Português",
       "Deutsch"}},
+    {&CLang::TEXT_INSTALL_FAILED,
+     {"The game could not be installed.",
+      "Impossibile installare il gioco.",
+      "Le jeu n'a pas pu être installé.",
+      "No se pudo instalar el juego.",
+      "Não foi possível instalar o jogo.",
+      "Installation fehlgeschlagen."}},
+    {&CLang::TEXT_ALREADY_RUNNING,
+     {"The game is already running.",
+      "Il gioco è già in esecuzione.",
+      "Le jeu est déjà lancé.",
+      "El juego ya se está ejecutando.",
+      "O jogo já está em execução.",
+      "Das Spiel läuft bereits."}},
 }};
 
 } // namespace

@@ -39,6 +39,9 @@ public:
     static std::string TEXT_CONFIGMENU_ACHIEVEMENTS;
     static std::string TEXT_CONFIGMENU_LEADERBOARD;
     static std::string TEXT_CUR_LANGUAGE;
+    // The loading screen's texts in place of its percentage when the game cannot start.
+    static std::string TEXT_INSTALL_FAILED;
+    static std::string TEXT_ALREADY_RUNNING;
 
     // Every text empty again, as before the first setLanguage (a new boot).
     static void resetShared();

@@ -11,8 +11,12 @@ public:
     virtual ~FileSystem() = default;
     virtual Result<std::string> readAll(const std::string& path) = 0;
     virtual Result<void> createDirectories(const std::string& path) = 0;
-    // Creates or replaces the file.
+    // Creates or replaces the file. A failure may leave part of the bytes written.
     virtual Result<void> writeAll(const std::string& path, const std::string& bytes) = 0;
+    // Puts the file from in place of to, at once: to is the old file or the new one, never
+    // a mix. Both in one folder.
+    virtual Result<void> rename(const std::string& from, const std::string& to) = 0;
+    virtual Result<void> remove(const std::string& path) = 0;
 };
 
 // The real one, on std::filesystem.
@@ -21,6 +25,8 @@ public:
     Result<std::string> readAll(const std::string& path) override;
     Result<void> createDirectories(const std::string& path) override;
     Result<void> writeAll(const std::string& path, const std::string& bytes) override;
+    Result<void> rename(const std::string& from, const std::string& to) override;
+    Result<void> remove(const std::string& path) override;
 };
 
 } // namespace vexa

@@ -1,10 +1,13 @@
 #include "FileSystem.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vexa {
 
@@ -12,29 +15,70 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string reason()
+std::string reason(int error)
 {
-    return errno ? std::string(": ") + std::strerror(errno) : std::string();
+    return std::string(": ") + std::strerror(error);
 }
+
+// Closes on every path out, keeping errno of the failure that mattered.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : m_fd(fd) {}
+    ~FileDescriptor()
+    {
+        if (m_fd >= 0) {
+            const int saved = errno;
+            ::close(m_fd);
+            errno = saved;
+        }
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return m_fd; }
+    // close() reports late write errors (a full disk on some file systems).
+    bool close()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return ::close(fd) == 0;
+    }
+
+private:
+    int m_fd;
+};
 
 } // namespace
 
 Result<std::string> LocalFileSystem::readAll(const std::string& path)
 {
-    // A folder opens as a stream on Linux and then reads as empty; it must not pass for a file.
-    std::error_code ec;
-    if (fs::is_directory(path, ec))
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.get() < 0)
+        return Error{"cannot open " + path + " for reading" + reason(errno)};
+    struct stat info;
+    if (::fstat(file.get(), &info) != 0)
+        return Error{"cannot read " + path + reason(errno)};
+    // A folder opens on Linux and then reads as nothing; it must not pass for a file.
+    if (S_ISDIR(info.st_mode))
         return Error{"cannot read " + path + ": it is a folder"};
-    errno = 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return Error{"cannot open " + path + " for reading" + reason()};
-    std::ostringstream buffer;
-    // An empty file inserts nothing, which sets failbit on buffer; only the input side tells a fault.
-    buffer << in.rdbuf();
-    if (in.bad())
-        return Error{"cannot read " + path + reason()};
-    return buffer.str();
+    std::string bytes;
+    // The size is a hint: a file that grows or shrinks meanwhile is read to its end.
+    bytes.resize(info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0);
+    std::size_t filled = 0;
+    for (;;) {
+        if (filled == bytes.size())
+            bytes.resize(filled + 64 * 1024);
+        const ssize_t got = ::read(file.get(), bytes.data() + filled, bytes.size() - filled);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return Error{"cannot read " + path + reason(errno)};
+        }
+        if (got == 0)
+            break;
+        filled += static_cast<std::size_t>(got);
+    }
+    bytes.resize(filled);
+    return bytes;
 }
 
 Result<void> LocalFileSystem::createDirectories(const std::string& path)
@@ -48,14 +92,34 @@ Result<void> LocalFileSystem::createDirectories(const std::string& path)
 
 Result<void> LocalFileSystem::writeAll(const std::string& path, const std::string& bytes)
 {
-    errno = 0;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out)
-        return Error{"cannot open " + path + " for writing" + reason()};
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out)
-        return Error{"cannot write " + path + reason()};
+    FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    if (file.get() < 0)
+        return Error{"cannot open " + path + " for writing" + reason(errno)};
+    for (std::size_t done = 0; done < bytes.size();) {
+        const ssize_t put = ::write(file.get(), bytes.data() + done, bytes.size() - done);
+        if (put < 0) {
+            if (errno == EINTR)
+                continue;
+            return Error{"cannot write " + path + reason(errno)};
+        }
+        done += static_cast<std::size_t>(put);
+    }
+    if (!file.close())
+        return Error{"cannot write " + path + reason(errno)};
+    return success();
+}
+
+Result<void> LocalFileSystem::rename(const std::string& from, const std::string& to)
+{
+    if (std::rename(from.c_str(), to.c_str()) != 0)
+        return Error{"cannot rename " + from + " to " + to + reason(errno)};
+    return success();
+}
+
+Result<void> LocalFileSystem::remove(const std::string& path)
+{
+    if (::unlink(path.c_str()) != 0)
+        return Error{"cannot remove " + path + reason(errno)};
     return success();
 }
 

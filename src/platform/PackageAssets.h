@@ -1,5 +1,6 @@
 #pragma once
 // The files of the application package's streaming-assets folder.
+#include "PackageListing.h"
 #include "Result.h"
 
 #include <string>
@@ -18,6 +19,9 @@ public:
                                                bool allDirectories) = 0;
     // The root as a path or URL; a URL (containing "://") is read through the UrlLoader.
     virtual std::string streamingAssetsPath() const = 0;
+    // What the last listFiles left out (links that lead nowhere or out of the package,
+    // version-control folders...), in the order met, each once.
+    virtual const std::vector<SkippedEntry>& skippedEntries() const = 0;
 };
 
 // A package laid out as a plain folder.
@@ -28,9 +32,11 @@ public:
     std::vector<std::string> listFiles(const std::string& directory, const std::string& pattern,
                                        bool allDirectories) override;
     std::string streamingAssetsPath() const override { return m_root; }
+    const std::vector<SkippedEntry>& skippedEntries() const override { return m_skipped; }
 
 private:
     std::string m_root;
+    std::vector<SkippedEntry> m_skipped;
 };
 
 } // namespace vexa

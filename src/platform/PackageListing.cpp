@@ -1,6 +1,7 @@
 #include "PackageListing.h"
 
 #include <algorithm>
+#include <array>
 
 namespace vexa {
 
@@ -28,6 +29,12 @@ bool lessIgnoringCase(const std::string& a, const std::string& b)
 }
 
 } // namespace
+
+bool isVersionControlFolder(std::string_view name)
+{
+    static constexpr std::array<std::string_view, 6> kFolders = {".git", ".svn", ".hg", ".bzr", "CVS", "_darcs"};
+    return std::find(kFolders.begin(), kFolders.end(), name) != kFolders.end();
+}
 
 bool matchesFileGlob(std::string_view pattern, std::string_view name)
 {

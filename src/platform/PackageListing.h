@@ -7,6 +7,16 @@
 
 namespace vexa {
 
+// An entry of a package that is not installed, and why. A folder left out is one entry.
+struct SkippedEntry {
+    std::string path; // relative to the package root
+    std::string reason;
+    bool operator==(const SkippedEntry&) const = default;
+};
+
+// Folders of version-control systems (".git", ".svn", ".hg"...): never part of a page.
+bool isVersionControlFolder(std::string_view name);
+
 // '*' any run of characters, '?' one character, ASCII case ignored.
 // "*.*" matches every name, also one without a dot, as package listings conventionally treat it.
 bool matchesFileGlob(std::string_view pattern, std::string_view name);

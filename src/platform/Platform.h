@@ -18,6 +18,13 @@
 
 namespace vexa {
 
+// Why a launch cannot run its game. The shell says it on the loading screen; the
+// executable turns it into its exit status.
+enum class LaunchFailure {
+    InstallFailed,  // the page's files could not be installed
+    AlreadyRunning, // another shell holds the data folder
+};
+
 class Platform {
 public:
     virtual ~Platform() = default;
@@ -36,8 +43,14 @@ public:
     // The one web view of the shell; created on request, owned by the caller.
     virtual std::unique_ptr<WebView> createWebView() = 0;
 
-    // Writable storage: installed page files and the preferences database.
+    // Writable storage of the installed page files: a folder of its own inside the data
+    // folder, so that no page path can name the preferences database beside it.
     virtual std::string persistentDataPath() const = 0;
+    // false while another shell holds the data folder; decided once, at construction,
+    // without waiting. Nothing in the folder may then be read or written.
+    virtual bool ownsDataFolder() const = 0;
+    // The shell gave up on its game and shows why; the backend ends the launch its way.
+    virtual void failLaunch(LaunchFailure failure) = 0;
 
     // Hands a URL to the system (browser, mail client). false when it could not.
     virtual bool openUrl(const std::string& url) = 0;

@@ -40,6 +40,12 @@ void CPreloader::updateProgress(int iValue)
     }
 }
 
+void CPreloader::showFailure(const std::string& text)
+{
+    if (Text* shown = progressText())
+        shown->setText(text);
+}
+
 Text* CPreloader::progressText() const
 {
     Node* textNode = _oProgressText.resolve(engine());

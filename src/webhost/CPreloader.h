@@ -2,6 +2,8 @@
 // The loading screen: a bar and a percentage that count the installed files.
 #include "Component.h"
 
+#include <string>
+
 namespace vexa {
 
 class Text;
@@ -11,6 +13,9 @@ public:
     void setTotalElements(int iNumElement) { _iTotalElement = iNumElement; }
     // Shows iValue out of the total: the bar's scale and the integer percentage.
     void updateProgress(int iValue);
+    // In place of the percentage, a short text saying why the game cannot start; the bar
+    // stays where it stopped.
+    void showFailure(const std::string& text);
 
 protected:
     void onCreate() override;

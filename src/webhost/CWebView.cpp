@@ -1,76 +1,26 @@
 #include "webhost/CWebView.h"
 
 #include "Engine.h"
-#include "webhost/communicatorManager.h"
+#include "app/CLang.h"
 #include "webhost/CPreloader.h"
+#include "webhost/PageInstaller.h"
 #include "webhost/WebViewHolder.h"
+#include "webhost/communicatorManager.h"
 
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
-#include <vector>
 
 namespace vexa {
-
-namespace fs = std::filesystem;
 
 namespace {
 
 constexpr const char* kStoreDetailsPage = "https://play.google.com/store/apps/details?id=";
 
-std::string joinPath(const std::string& base, const std::string& relative)
+// A failed load has no page file in it: nothing is written for it.
+Result<void> loadResult(const UrlLoad& load, const std::string& source)
 {
-    return (fs::path(base) / fs::path(relative)).string();
-}
-
-// A listed path must name a file below the root: not absolute, no "..".
-bool isPlainRelativePath(const std::string& relative)
-{
-    if (relative.empty() || relative.find('\0') != std::string::npos)
-        return false;
-    const fs::path path(relative);
-    if (path.has_root_path())
-        return false;
-    for (const fs::path& part : path)
-        if (part == "..")
-            return false;
-    return true;
-}
-
-// Compares canonical paths (links resolved), the folder with a trailing
-// separator, so "/data-other" is not inside "/data".
-bool staysInside(const std::string& folder, const std::string& path)
-{
-    std::error_code error;
-    const fs::path root = fs::weakly_canonical(fs::path(folder), error);
-    if (error)
-        return false;
-    const fs::path target = fs::weakly_canonical(fs::path(path), error);
-    if (error)
-        return false;
-    std::string prefix = root.string();
-    if (prefix.empty() || prefix.back() != '/')
-        prefix += '/';
-    return target.string().starts_with(prefix);
-}
-
-bool isUrl(const std::string& path)
-{
-    return path.find("://") != std::string::npos;
-}
-
-// Creates the destination's folder and writes the bytes; false (logged) on failure.
-bool writeInstalled(FileSystem& files, const Log& log, const std::string& destination, const std::string& bytes)
-{
-    if (auto made = files.createDirectories(fs::path(destination).parent_path().string()); !made) {
-        log.line("INSTALL FAILED: " + made.error());
-        return false;
-    }
-    if (auto written = files.writeAll(destination, bytes); !written) {
-        log.line("INSTALL FAILED: " + written.error());
-        return false;
-    }
-    return true;
+    if (load.error().empty())
+        return success();
+    return Error{source + ": " + load.error()};
 }
 
 } // namespace
@@ -87,11 +37,6 @@ std::string CWebView::startUrlOf(std::string_view indexPath)
     return url;
 }
 
-bool CWebView::isInstallPath(const std::string& root, const std::string& relative)
-{
-    return isPlainRelativePath(relative) && staysInside(root, joinPath(root, relative));
-}
-
 void CWebView::onStart()
 {
     engine().routines().start(node(), _startRoutine());
@@ -102,18 +47,105 @@ Routine CWebView::_startRoutine()
     Engine& engine = this->engine();
     Platform& platform = engine.platform();
     const Log& log = engine.log();
+    auto failInstall = [this](const std::string& why) {
+        _failLaunch(LaunchFailure::InstallFailed, "INSTALL FAILED: " + why);
+    };
 
-    // 1. The view lives on a node of its own, kept for the life of the process.
-    Node* viewNode = engine.createNode("WebView");
-    engine.keepAlive(*viewNode);
-    std::unique_ptr<WebView> created = platform.createWebView();
-    if (!created) {
-        log.line("INSTALL FAILED: the platform has no web view");
+    // Another shell holds the data folder: nothing is made, read or written, not even the view.
+    if (!platform.ownsDataFolder()) {
+        _failLaunch(LaunchFailure::AlreadyRunning, "GAME ALREADY RUNNING: another shell uses its data folder");
         co_return;
     }
+
+    // 1 and 2.
+    if (auto made = _createWebView(); !made) {
+        failInstall(made.error());
+        co_return;
+    }
+
+    // 3.
+    auto listed = _listFiles();
+    if (!listed) {
+        failInstall(listed.error());
+        co_return;
+    }
+    const std::vector<std::string> fileList = std::move(*listed);
+
+    // 4.
+    _setUpPreloader(static_cast<int>(fileList.size()));
+    int iCont = 0;
+
+    PageInstaller installer(platform.files(), platform.packageAssets().streamingAssetsPath(),
+                            platform.persistentDataPath());
+    // 5. Every listed file, progress first.
+    for (const std::string& relative : fileList) {
+        _showProgress(iCont);
+        ++iCont;
+        if (!installer.mayInstall(relative)) {
+            log.line("INSTALL REFUSED: " + relative);
+            continue;
+        }
+        std::string bytes;
+        if (installer.readsThroughLoads()) {
+            const std::string source = installer.sourceOf(relative);
+            // Named, not a temporary: GCC 12 destroys a temporary awaited operand
+            // twice, which releases the load while it is still read.
+            const WaitForLoad wait{platform.urlLoader().load(source)};
+            co_await wait;
+            if (auto loaded = loadResult(*wait.load, source); !loaded) {
+                failInstall(loaded.error());
+                co_return;
+            }
+            bytes = wait.load->bytes();
+        } else {
+            auto read = installer.read(relative);
+            if (!read) {
+                failInstall(read.error());
+                co_return;
+            }
+            bytes = std::move(*read);
+        }
+        if (auto put = installer.install(relative, bytes); !put) {
+            failInstall(put.error());
+            co_return;
+        }
+    }
+
+    // 6. index.html last, always through a load, so the page never starts half installed.
+    if (!installer.mayInstall("index.html")) {
+        failInstall("index.html would be written outside the page's folder");
+        co_return;
+    }
+    const std::string indexSource = installer.sourceOf("index.html");
+    const WaitForLoad indexWait{platform.urlLoader().load(indexSource)};
+    co_await indexWait;
+    if (auto loaded = loadResult(*indexWait.load, indexSource); !loaded) {
+        failInstall(loaded.error());
+        co_return;
+    }
+    if (auto put = installer.install("index.html", indexWait.load->bytes()); !put) {
+        failInstall(put.error());
+        co_return;
+    }
+    _showProgress(iCont);
+
+    // 7.
+    if (s_oWebView)
+        s_oWebView->loadUrl(startUrlOf(installer.destinationOf("index.html")));
+}
+
+Result<void> CWebView::_createWebView()
+{
+    Engine& engine = this->engine();
+    // The view lives on a node of its own, kept for the life of the process.
+    Node* viewNode = engine.createNode("WebView");
+    engine.keepAlive(*viewNode);
+    std::unique_ptr<WebView> created = engine.platform().createWebView();
+    if (!created)
+        return Error{"the platform has no web view"};
     s_oWebView = viewNode->addComponent<WebViewHolder>(std::move(created))->webView();
 
-    // 2. The callbacks reach the shell through the shared fields, never through this component.
+    // The callbacks reach the shell through the shared fields, never through this component.
     WebViewCallbacks callbacks;
     callbacks.onMessage = [](const std::string& text, const std::string& origin) {
         Engine* current = Engine::current();
@@ -133,98 +165,56 @@ Routine CWebView::_startRoutine()
     s_oWebView->init(std::move(callbacks), true, "", true);
     s_oWebView->setMargins(0, 0, 0, 0);
     s_oWebView->setVisible(false);
+    return success();
+}
 
-    // 3. The listing's first entry is the package root itself, not a page file.
-    PackageAssets& package = platform.packageAssets();
-    if (auto ready = package.initialize(); !ready) {
-        log.line("INSTALL FAILED: " + ready.error());
-        co_return;
-    }
+Result<std::vector<std::string>> CWebView::_listFiles()
+{
+    const Log& log = engine().log();
+    PackageAssets& package = engine().platform().packageAssets();
+    if (auto ready = package.initialize(); !ready)
+        return Error{ready.error()};
     log.line("FIND ALL FILE");
     std::vector<std::string> fileList = package.listFiles("/", "*.*", true);
+    for (const SkippedEntry& skipped : package.skippedEntries())
+        log.line("NOT INSTALLED: " + skipped.path + " (" + skipped.reason + ")");
+    // The listing's first entry is the package root itself, not a page file.
     if (!fileList.empty() && fileList.front() == "/")
         fileList.erase(fileList.begin());
     log.line("TOTALELEMENTSTOLOAD:" + std::to_string(fileList.size()));
+    return fileList;
+}
 
-    // 4. The loading screen may be missing from a scene: the install still runs.
-    Node* preloaderNode = engine.find("Preloader");
-    NodeHandle preloaderHandle = preloaderNode;
-    auto preloader = [&engine, preloaderHandle]() -> CPreloader* {
-        Node* found = preloaderHandle.resolve(engine);
-        return found ? found->getComponent<CPreloader>() : nullptr;
-    };
-    if (CPreloader* shown = preloader())
-        shown->setTotalElements(static_cast<int>(fileList.size()));
-    int iCont = 0;
+void CWebView::_setUpPreloader(int iTotalElement)
+{
+    // The loading screen may be missing from a scene: the install still runs.
+    _oPreloader = engine().find("Preloader");
+    if (CPreloader* preloader = _preloader())
+        preloader->setTotalElements(iTotalElement);
+}
 
-    const std::string packageRoot = package.streamingAssetsPath();
-    const std::string dataRoot = platform.persistentDataPath();
-    FileSystem& files = platform.files();
-    // A package read as plain files is checked too: a link inside it may point anywhere.
-    auto mayInstall = [&](const std::string& relative, const std::string& source) {
-        return isInstallPath(dataRoot, relative) && (isUrl(source) || isInstallPath(packageRoot, relative));
-    };
-    // A failed load has no page file in it: nothing is written.
-    auto loadFailed = [&log](const UrlLoad& load, const std::string& source) {
-        if (load.error().empty())
-            return false;
-        log.line("INSTALL FAILED: " + source + ": " + load.error());
-        return true;
-    };
+CPreloader* CWebView::_preloader() const
+{
+    Node* found = _oPreloader.resolve(engine());
+    return found ? found->getComponent<CPreloader>() : nullptr;
+}
 
-    // 5. Every listed file, progress first.
-    for (const std::string& relative : fileList) {
-        if (CPreloader* shown = preloader())
-            shown->updateProgress(iCont);
-        ++iCont;
+void CWebView::_showProgress(int iValue) const
+{
+    if (CPreloader* preloader = _preloader())
+        preloader->updateProgress(iValue);
+}
 
-        const std::string source = joinPath(packageRoot, relative);
-        const std::string destination = joinPath(dataRoot, relative);
-        if (!mayInstall(relative, source)) {
-            log.line("INSTALL REFUSED: " + relative);
-            continue;
-        }
-
-        std::string bytes;
-        if (isUrl(source)) {
-            // Named, not a temporary: GCC 12 destroys a temporary awaited operand
-            // twice, which releases the load while it is still read.
-            const WaitForLoad wait{platform.urlLoader().load(source)};
-            co_await wait;
-            if (loadFailed(*wait.load, source))
-                co_return;
-            bytes = wait.load->bytes();
-        } else {
-            auto read = files.readAll(source);
-            if (!read) {
-                log.line("INSTALL FAILED: " + read.error());
-                co_return;
-            }
-            bytes = std::move(*read);
-        }
-        if (!writeInstalled(files, log, destination, bytes))
-            co_return;
-    }
-
-    // 6. index.html last, always through a load, so the page never starts half installed.
-    const std::string indexSource = joinPath(packageRoot, "index.html");
-    const std::string indexDestination = joinPath(dataRoot, "index.html");
-    if (!mayInstall("index.html", indexSource)) {
-        log.line("INSTALL REFUSED: index.html");
-        co_return;
-    }
-    const WaitForLoad indexWait{platform.urlLoader().load(indexSource)};
-    co_await indexWait;
-    if (loadFailed(*indexWait.load, indexSource))
-        co_return;
-    if (!writeInstalled(files, log, indexDestination, indexWait.load->bytes()))
-        co_return;
-    if (CPreloader* shown = preloader())
-        shown->updateProgress(iCont);
-
-    // 7.
-    if (s_oWebView)
-        s_oWebView->loadUrl(startUrlOf(indexDestination));
+void CWebView::_failLaunch(LaunchFailure failure, const std::string& logLine)
+{
+    engine().log().line(logLine);
+    // The page is not loaded and the loading screen stays, saying why.
+    if (!_oPreloader.resolve(engine()))
+        _oPreloader = engine().find("Preloader");
+    if (CPreloader* preloader = _preloader())
+        preloader->showFailure(failure == LaunchFailure::AlreadyRunning ? CLang::TEXT_ALREADY_RUNNING
+                                                                        : CLang::TEXT_INSTALL_FAILED);
+    engine().platform().failLaunch(failure);
 }
 
 Routine CWebView::ShowProgress(std::shared_ptr<UrlLoad> load)

@@ -3,14 +3,19 @@
 // persistent data folder while the loading screen counts, then opens the
 // installed index.html in the shell's one web view.
 #include "Component.h"
+#include "Platform.h"
+#include "Result.h"
 #include "Routine.h"
 #include "WebView.h"
 
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vexa {
+
+class CPreloader;
 
 class CWebView : public Component {
 public:
@@ -26,15 +31,24 @@ public:
 
     // "file://" + path with every space written as %20, nothing else encoded.
     static std::string startUrlOf(std::string_view indexPath);
-    // Whether a listed relative path may be installed under root: not absolute,
-    // no "..", and, with links resolved, still below root.
-    static bool isInstallPath(const std::string& root, const std::string& relative);
 
 protected:
     void onStart() override;
 
 private:
     Routine _startRoutine();
+    // Steps 1 and 2: the hidden view with its callbacks.
+    Result<void> _createWebView();
+    // Step 3: the page's files, the package root dropped; what is left out is logged.
+    Result<std::vector<std::string>> _listFiles();
+    // Step 4: the loading screen counts the listed files.
+    void _setUpPreloader(int iTotalElement);
+    CPreloader* _preloader() const;
+    void _showProgress(int iValue) const;
+    // The loading screen says why the game cannot start, and the platform is told.
+    void _failLaunch(LaunchFailure failure, const std::string& logLine);
+
+    NodeHandle _oPreloader;
 };
 
 } // namespace vexa

@@ -80,6 +80,13 @@ class Shell:
                     raise Failure('no line matching %r within %d s' % (pattern, timeout))
                 self.cond.wait(min(left, 0.5))
 
+    def wait_exit(self, timeout=WAIT_SECONDS):
+        """The exit status once the shell has ended by itself, waiting for it."""
+        try:
+            return self.proc.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise Failure('vexa-shell still runs %d s later' % timeout)
+
     def matching(self, pattern):
         regex = re.compile(pattern)
         with self.cond:
@@ -322,9 +329,11 @@ def case_limits(ctx):
 
 def case_origin(ctx):
     """Messages from outside the installed folder are refused; a frame cannot reach the channel."""
-    shutil.copytree(os.path.join(ctx.pages, 'foreign'), os.path.join(ctx.tmp, 'foreign'))
+    # Beside the installed page, in the data folder, which is not the page's.
+    foreign = os.path.join(ctx.tmp, 'data', 'foreign')
+    shutil.copytree(os.path.join(ctx.pages, 'foreign'), foreign)
     shell = ctx.start('origin', data_dir=os.path.join(ctx.tmp, 'data'))
-    foreign_origin = 'file://' + os.path.join(ctx.tmp, 'foreign')
+    foreign_origin = 'file://' + foreign
     shell.wait_for(r'^MESSAGE REFUSED FROM:', count=2)
     refused = shell.matching(r'^MESSAGE REFUSED FROM:')
     expect(all(line == 'MESSAGE REFUSED FROM:' + foreign_origin for line in refused),
@@ -547,20 +556,29 @@ def case_landscape(ctx):
 
 
 def case_second_shell(ctx):
-    """A second shell on a data folder in use runs without saves and leaves the first one's alone."""
-    first = ctx.start('saves')
-    first.wait_for(r'^E2E DONE$')
-    expect(traced(first.wait_for(r'^READBACK '), 'READBACK ').startswith('{"count":1,'), 'the first shell did not save')
-    second = ctx.start('saves')
-    second.wait_for(r'^E2E DONE$', timeout=WAIT_SECONDS + 10)
-    expect(second.matching(r'^QtPlatform: preferences store unavailable: '), 'the second shell opened the store')
-    expect(second.matching(r'^LOADED false$') and second.matching(r'^READBACK false$'),
-           'the second shell read saves: %s' % second.matching(r'^(LOADED|READBACK) '))
-    second.stop()
+    """A second shell on a data folder in use says the game is already running and quits at
+    once with status 4, touching nothing; the first one goes on saving."""
+    data = os.path.join(ctx.tmp, 'data')
+    first = ctx.start('ticking', data_dir=data)
+    first.wait_for(r'^TICK 3 ')
+    before = sorted(os.listdir(data)), os.path.getmtime(os.path.join(data, 'page', 'index.html'))
+    second = ctx.start('saves', data_dir=data)
+    code = second.wait_exit()
+    expect(code == 4, 'the second shell ended with status %s' % code)
+    expect(second.matching(r'^GAME ALREADY RUNNING: '), 'the second shell did not say the game is running')
+    expect(not second.matching(r'^(FIND ALL FILE|TRACE \S+ loadUrl)'), 'the second shell began an install')
+    after = sorted(os.listdir(data)), os.path.getmtime(os.path.join(data, 'page', 'index.html'))
+    expect(before == after, 'the second shell touched the data folder: %s, then %s' % (before, after))
+    # Saves made after the second shell gave up are read back.
+    seen = len(first.matching(r'^TICK '))
+    last = traced(first.wait_for(r'^TICK ', count=seen + 3), 'TICK ')
+    saved, readback = last.split(' ', 1)
+    expect(json.loads(readback) == {'tick': int(saved)}, 'the first shell\'s saves failed: TICK %s' % last)
     first.stop()
-    third = ctx.start('saves')
-    loaded = traced(third.wait_for(r'^LOADED '), 'LOADED ')
-    expect(loaded.startswith('{"count":1,'), 'after both, the store holds %s' % loaded)
+    saved = int(saved)
+    third = ctx.start('ticking', data_dir=data)
+    started = traced(third.wait_for(r'^STARTED AT '), 'STARTED AT ')
+    expect(json.loads(started)['tick'] >= saved, 'after both, the store holds %s; %d was saved' % (started, saved))
 
 
 def png_size(path):
@@ -604,6 +622,67 @@ def case_script(ctx):
     expect(png_size(shots[1]) == (1920, 1080), 'landscape screenshot %s' % (png_size(shots[1]),))
 
 
+def count_wide_text_columns(path, rows):
+    """Columns of the screenshot with a near-white pixel in the given rows: a text's width."""
+    _, _, pixels = png_pixels(path)
+    return sum(1 for x in range(len(pixels[0]))
+               if any(min(pixels[y][x]) >= 235 for y in rows))
+
+
+def case_install_failed(ctx):
+    """A game that cannot be installed: the page is not loaded, the loading screen says so
+    in place of its percentage, and offscreen the shell quits at once with status 3."""
+    empty = os.path.join(ctx.tmp, 'empty')
+    os.makedirs(empty)
+    no_index = os.path.join(ctx.tmp, 'no-index')
+    os.makedirs(no_index)
+    with open(os.path.join(no_index, 'game.js'), 'w') as f:
+        f.write('// no index.html beside it\n')
+    data_file = os.path.join(ctx.tmp, 'data-is-a-file')
+    with open(data_file, 'w') as f:
+        f.write('not a folder')
+    cases = [('empty folder', empty, os.path.join(ctx.tmp, 'data-1')),
+             ('no index.html', no_index, os.path.join(ctx.tmp, 'data-2')),
+             ('data folder is a file', os.path.join(ctx.pages, 'handshake'), data_file)]
+    for name, game, data in cases:
+        shot = os.path.join(ctx.tmp, 'failed.png')
+        shell = ctx.start(game, data_dir=data, extra=['--device', '360x640@120', '--screenshot', shot])
+        code = shell.wait_exit()
+        expect(code == 3, '%s: vexa-shell ended with status %s' % (name, code))
+        expect(shell.matching(r'^INSTALL FAILED: '), '%s: no INSTALL FAILED line' % name)
+        expect(not shell.matching(r'^TRACE \S+ loadUrl '), '%s: a page was loaded' % name)
+        expect(shell.matching(r'^SCREENSHOT .*failed.png$'), '%s: no screenshot was taken' % name)
+        # The percentage's text sits just above the bar: "0%" is a few columns wide, the
+        # failure's sentence most of the screen.
+        wide = count_wide_text_columns(shot, range(330, 372))
+        expect(wide > 100, '%s: the loading screen\'s text is %d columns wide, no sentence' % (name, wide))
+        os.remove(shot)
+    with open(data_file) as f:
+        expect(f.read() == 'not a folder', 'the file given as data folder was changed')
+
+
+def case_database_name(ctx):
+    """A game that ships a file named like the saves database cannot replace it: the page
+    is installed in a folder of its own."""
+    game = os.path.join(ctx.tmp, 'game')
+    shutil.copytree(os.path.join(ctx.pages, 'saves'), game)
+    with open(os.path.join(game, 'prefs.sqlite'), 'wb') as f:
+        f.write(os.urandom(64 * 1024))
+    for run, previous in [(1, None), (2, 1)]:
+        shell = ctx.start(game)
+        shell.wait_for(r'^E2E DONE$')
+        loaded = traced(shell.wait_for(r'^LOADED '), 'LOADED ')
+        if previous is None:
+            expect(loaded == 'false', 'launch 1 found %s' % loaded)
+        else:
+            expect(json.loads(loaded)['count'] == previous, 'launch %d loaded %s' % (run, loaded))
+        expect(not shell.matching(r'preferences store unavailable'), 'launch %d lost the store' % run)
+        code = shell.stop()
+        expect(code == 0, 'launch %d ended with status %s' % (run, code))
+    expect(os.path.getsize(os.path.join(ctx.tmp, 'data', 'page', 'prefs.sqlite')) == 64 * 1024,
+           'the game\'s own prefs.sqlite was not installed with the page')
+
+
 def case_demo(ctx):
     """The embedded demo installs through the URL loader, completes the handshake, asks for its
     saved progress and is shown; its files all arrive and index.html is written last."""
@@ -624,11 +703,11 @@ def case_demo(ctx):
         r'^TRACE \S+ setVisible true$',
     ])
     installed = []
-    for root, folders, files in os.walk(os.path.join(ctx.tmp, 'data')):
-        if root == os.path.join(ctx.tmp, 'data'):
-            folders.remove('web-profile')  # the page's own storage, not installed files
-        installed += [os.path.relpath(os.path.join(root, f), os.path.join(ctx.tmp, 'data'))
-                      for f in files if not f.startswith('prefs.sqlite')]
+    page = os.path.join(ctx.tmp, 'data', 'page')
+    for root, _, files in os.walk(page):
+        installed += [os.path.relpath(os.path.join(root, f), page) for f in files]
+    expect(sorted(f for f in os.listdir(os.path.join(ctx.tmp, 'data')) if not f.startswith('prefs.sqlite'))
+           == ['page', 'shell.lock', 'web-profile'], 'the data folder holds %s' % os.listdir(os.path.join(ctx.tmp, 'data')))
     expect('index.html' in installed and 'js/vexa-bridge.js' in installed,
            'installed files: %s' % sorted(installed))
     # Every listed file plus index.html, which the listing holds too.
@@ -652,6 +731,8 @@ CASES = {
     'renderer': case_renderer,
     'script': case_script,
     'second-shell': case_second_shell,
+    'install-failed': case_install_failed,
+    'database-name': case_database_name,
     'transparent': case_transparent,
     'landscape': case_landscape,
 }

@@ -28,16 +28,42 @@ Result<void> HeadlessFileSystem::writeAll(const std::string& path, const std::st
 {
     if (writeFails(path))
         return Error{"Could not write " + path + ": injected write failure"};
+    for (const CutWrite& cut : m_cutWrites) {
+        if (path.starts_with(cut.prefix) && bytes.size() > cut.keptBytes) {
+            (void)m_local.writeAll(path, bytes.substr(0, cut.keptBytes));
+            return Error{"Could not write " + path + ": injected full disk after " + std::to_string(cut.keptBytes) +
+                         " bytes"};
+        }
+    }
     Result<void> result = m_local.writeAll(path, bytes);
     if (result)
         m_written.push_back(path);
     return result;
 }
 
+Result<void> HeadlessFileSystem::rename(const std::string& from, const std::string& to)
+{
+    if (writeFails(to))
+        return Error{"Could not rename to " + to + ": injected write failure"};
+    Result<void> result = m_local.rename(from, to);
+    if (result) {
+        const auto last = std::find(m_written.rbegin(), m_written.rend(), from);
+        if (last != m_written.rend())
+            *last = to;
+    }
+    return result;
+}
+
+Result<void> HeadlessFileSystem::remove(const std::string& path)
+{
+    return m_local.remove(path);
+}
+
 void HeadlessFileSystem::clearFailures()
 {
     m_failedReads.clear();
     m_failedWritePrefixes.clear();
+    m_cutWrites.clear();
 }
 
 } // namespace vexa

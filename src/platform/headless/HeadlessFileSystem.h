@@ -12,21 +12,31 @@ public:
     Result<std::string> readAll(const std::string& path) override;
     Result<void> createDirectories(const std::string& path) override;
     Result<void> writeAll(const std::string& path, const std::string& bytes) override;
+    Result<void> rename(const std::string& from, const std::string& to) override;
+    Result<void> remove(const std::string& path) override;
 
     // Reads of exactly this path fail.
     void failReadsOf(std::string path) { m_failedReads.push_back(std::move(path)); }
     // Writes and directory creation of paths that begin with this prefix fail.
     void failWritesUnder(std::string prefix) { m_failedWritePrefixes.push_back(std::move(prefix)); }
+    // Writes of paths that begin with this prefix stop after keptBytes, as on a full disk:
+    // the file keeps what was written and the write fails.
+    void cutWritesUnder(std::string prefix, std::size_t keptBytes) { m_cutWrites.push_back({std::move(prefix), keptBytes}); }
     void clearFailures();
 
-    // Every path written successfully, in order.
+    // Every file written successfully, in order, under the name it was last renamed to.
     const std::vector<std::string>& writtenPaths() const { return m_written; }
 
 private:
+    struct CutWrite {
+        std::string prefix;
+        std::size_t keptBytes;
+    };
     bool writeFails(const std::string& path) const;
     LocalFileSystem m_local;
     std::vector<std::string> m_failedReads;
     std::vector<std::string> m_failedWritePrefixes;
+    std::vector<CutWrite> m_cutWrites;
     std::vector<std::string> m_written;
 };
 

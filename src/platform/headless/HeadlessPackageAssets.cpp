@@ -27,6 +27,12 @@ std::vector<std::string> HeadlessPackageAssets::listFiles(const std::string& dir
     return m_assets->listFiles(directory, pattern, allDirectories);
 }
 
+const std::vector<SkippedEntry>& HeadlessPackageAssets::skippedEntries() const
+{
+    static const std::vector<SkippedEntry> kNone;
+    return m_assets ? m_assets->skippedEntries() : kNone;
+}
+
 std::string HeadlessPackageAssets::streamingAssetsPath() const
 {
     return m_rootUrl.empty() ? m_folder : m_rootUrl;

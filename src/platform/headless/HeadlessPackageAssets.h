@@ -21,6 +21,7 @@ public:
                                        bool allDirectories) override;
     // The root URL when one was given, else the folder.
     std::string streamingAssetsPath() const override;
+    const std::vector<SkippedEntry>& skippedEntries() const override;
 
     // initialize() fails with this error (nullopt: it works again).
     void failInitialize(std::optional<std::string> error) { m_initializeError = std::move(error); }

@@ -47,6 +47,7 @@ HeadlessPlatform::HeadlessPlatform(HeadlessOptions options)
         std::error_code error;
         fs::create_directories(m_dataDir, error);
     }
+    m_lock = std::make_unique<DataFolderLock>(m_dataDir);
     if (!m_options.streamingAssetsUrl.empty())
         m_urlLoader.mapRoot(m_options.streamingAssetsUrl, m_options.packageDir);
     m_input.onSample = [this] { onFrame(); };
@@ -55,6 +56,7 @@ HeadlessPlatform::HeadlessPlatform(HeadlessOptions options)
 HeadlessPlatform::~HeadlessPlatform()
 {
     m_prefs.reset();
+    m_lock.reset();
     if (m_ownsDataDir) {
         std::error_code error;
         fs::remove_all(m_dataDir, error);
@@ -69,6 +71,8 @@ void HeadlessPlatform::onFrame()
 
 Prefs& HeadlessPlatform::prefs()
 {
+    if (!m_prefs && !ownsDataFolder())
+        m_prefs = std::make_unique<UnavailablePrefs>("the data folder is in use by another shell");
     if (!m_prefs) {
         auto opened = SqlitePrefs::open((fs::path(m_dataDir) / "prefs.sqlite").string());
         if (opened)

@@ -4,6 +4,7 @@
 //
 // One input sample is one frame: URL loads and automatic ad answers advance
 // at the start of every InputSource::sample(), before the input is returned.
+#include "DataFolderLock.h"
 #include "HeadlessAdNetwork.h"
 #include "HeadlessAudio.h"
 #include "HeadlessFileSystem.h"
@@ -29,7 +30,8 @@ struct HeadlessOptions {
     float dpi = 420;
     std::string language = "English";
     std::string deviceModel = "Vexa Headless";
-    // Persistent data folder; "" = a fresh temporary folder, removed with the platform.
+    // The data folder (the database, and the page files in its folder "page");
+    // "" = a fresh temporary folder, removed with the platform.
     std::string dataDir;
     // Streaming-assets folder of the package; "" = none.
     std::string packageDir;
@@ -59,7 +61,9 @@ public:
     AdNetwork& adNetwork() override { return m_ads; }
     GameServices& gameServices() override { return m_games; }
     std::unique_ptr<WebView> createWebView() override;
-    std::string persistentDataPath() const override { return m_dataDir; }
+    std::string persistentDataPath() const override { return m_dataDir + "/page"; }
+    bool ownsDataFolder() const override { return m_lock->state() != DataFolderLock::State::InUse; }
+    void failLaunch(LaunchFailure failure) override { m_launchFailures.push_back(failure); }
     bool openUrl(const std::string& url) override;
     bool launchApplication(const std::string& bundleId) override;
     void quit() override { ++m_quitCount; }
@@ -108,6 +112,10 @@ public:
     // launchApplication answers true for these ids only.
     void installApplication(std::string bundleId) { m_installed.push_back(std::move(bundleId)); }
     int quitCount() const { return m_quitCount; }
+    // Every failLaunch, in order.
+    const std::vector<LaunchFailure>& launchFailures() const { return m_launchFailures; }
+    // The folder given as dataDir, or the temporary one.
+    const std::string& dataFolder() const { return m_dataDir; }
 
     // Files.
     void failReadsOf(std::string path) { m_files.failReadsOf(std::move(path)); }
@@ -120,6 +128,8 @@ private:
     HeadlessOptions m_options;
     std::string m_dataDir;
     bool m_ownsDataDir = false;
+    std::unique_ptr<DataFolderLock> m_lock;
+    std::vector<LaunchFailure> m_launchFailures;
     HeadlessScreen m_screen;
     HeadlessSystemInfo m_system;
     HeadlessInput m_input;

@@ -64,11 +64,20 @@ std::string dataFolder(const QtPlatformOptions& options)
 QtPlatform::QtPlatform(QtPlatformOptions options)
     : m_options(std::move(options)),
       m_dataDir(dataFolder(m_options)),
+      m_pageDir(m_dataDir + "/page"),
+      m_lock(m_dataDir),
       m_screen(deviceScreen(m_options).width, deviceScreen(m_options).height, deviceScreen(m_options).dpi)
 {
-    const std::string database = QDir(QString::fromStdString(m_dataDir)).filePath(QStringLiteral("prefs.sqlite"))
-                                     .toStdString();
-    m_prefsOpening = std::async(std::launch::async, [database] { return SqlitePrefs::open(database); });
+    // Where the database always was, so existing players keep their saves.
+    const std::string database = m_dataDir + "/prefs.sqlite";
+    if (m_lock.state() == DataFolderLock::State::InUse) {
+        qtLogLine("QtPlatform: the data folder " + m_dataDir + " is in use by another shell");
+        m_prefs = std::make_unique<UnavailablePrefs>("the data folder is in use by another shell");
+    } else {
+        if (m_lock.state() == DataFolderLock::State::Unavailable)
+            qtLogLine("QtPlatform: the data folder cannot be locked: " + m_lock.error());
+        m_prefsOpening = std::async(std::launch::async, [database] { return SqlitePrefs::open(database); });
+    }
 
     const DeviceScreen device = deviceScreen(m_options);
     if (m_options.gameDir.empty())
@@ -99,10 +108,10 @@ Prefs& QtPlatform::prefs()
         // The connection was made on the worker; from here on only this thread uses it.
         auto opened = m_prefsOpening.get();
         if (opened) {
-            // This shell is the database's only user: its lock, taken at the first read and
+            // This shell is the database's only user (the data folder's lock keeps a second
+            // shell out before it opens anything): its lock, taken at the first read and
             // kept, spares every later read and write the file locking of a shared database
-            // (tens of microseconds per page message). A second shell on the same data folder
-            // finds the store busy and runs without saves rather than interleaving them.
+            // (tens of microseconds per page message).
             // Durability is unchanged: each commit still reaches the WAL before it returns.
             // Holding it alone also lets reads be answered from memory (CachedPrefs).
             char* error = nullptr;
@@ -169,6 +178,15 @@ bool QtPlatform::launchApplication(const std::string& bundleId)
 {
     qtLogLine("LAUNCH NOT POSSIBLE (no package manager on a desktop): " + bundleId);
     return false;
+}
+
+void QtPlatform::failLaunch(LaunchFailure failure)
+{
+    if (m_launchFailure)
+        return;
+    m_launchFailure = failure;
+    if (onLaunchFailed)
+        onLaunchFailed(failure);
 }
 
 void QtPlatform::quit()

@@ -5,6 +5,7 @@
 // Everything is created and called on the Qt main thread (only the preferences database
 // is opened on a worker, see prefs()). The platform must outlive the engine and the web
 // views it made.
+#include "DataFolderLock.h"
 #include "FileSystem.h"
 #include "Platform.h"
 #include "QtAudio.h"
@@ -17,8 +18,10 @@
 #include "UnavailableAdNetwork.h"
 #include "UnavailableGameServices.h"
 
+#include <functional>
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QWebEngineProfile;
@@ -34,7 +37,8 @@ struct QtPlatformOptions {
     int width = 0;
     int height = 0;
     float dpi = 0;
-    // Installed page files and the preferences database; "" = QStandardPaths' app data location.
+    // The data folder: the preferences database, and the installed page files in its
+    // folder "page"; "" = QStandardPaths' app data location.
     std::string dataDir;
     // The game's page files: a folder, or "" for the package compiled in below gameResourceFolder.
     std::string gameDir;
@@ -61,7 +65,10 @@ public:
     AdNetwork& adNetwork() override { return m_ads; }
     GameServices& gameServices() override { return m_games; }
     std::unique_ptr<WebView> createWebView() override;
-    std::string persistentDataPath() const override { return m_dataDir; }
+    std::string persistentDataPath() const override { return m_pageDir; }
+    bool ownsDataFolder() const override { return m_lock.state() != DataFolderLock::State::InUse; }
+    // Kept for the exit status, then handed to onLaunchFailed.
+    void failLaunch(LaunchFailure failure) override;
     // On the offscreen platform there is no system to hand a link to: logged, false.
     bool openUrl(const std::string& url) override;
     // No package manager on a desktop: logged, false.
@@ -77,11 +84,20 @@ public:
     // The web view made last, while it exists.
     QtWebView* webView() const { return m_webView; }
 
+    // The first failure the shell reported, if any.
+    std::optional<LaunchFailure> launchFailure() const { return m_launchFailure; }
+    // Called on the main thread, inside the engine's frame, when the shell gives up.
+    std::function<void(LaunchFailure)> onLaunchFailed;
+
 private:
     QWebEngineProfile& webProfile();
 
     QtPlatformOptions m_options;
     std::string m_dataDir;
+    std::string m_pageDir;
+    // Taken before anything reads or writes the data folder.
+    DataFolderLock m_lock;
+    std::optional<LaunchFailure> m_launchFailure;
     QtScreen m_screen;
     QtSystemInfo m_system;
     QtInput m_input;

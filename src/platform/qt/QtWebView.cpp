@@ -119,7 +119,8 @@ void QtWebView::onFullScreenRequested(QWebEngineFullScreenRequest& request)
 
 void QtWebView::onLoadingChanged(const QWebEngineLoadingInfo& info)
 {
-    const std::string url = info.url().toString().toStdString();
+    // Spaces as %20, as the start URL was written; the default form would decode them.
+    const std::string url = info.url().toString(QUrl::EncodeSpaces).toStdString();
     switch (info.status()) {
     case QWebEngineLoadingInfo::LoadStartedStatus:
         updateZoom();

@@ -1,13 +1,29 @@
 #include "ResourcePackageAssets.h"
 
 #include "PackageListing.h"
+#include "PathContainment.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
 
+#include <algorithm>
 
 namespace vexa {
+
+namespace {
+
+// The version-control folder a relative path lies in, "" when none; Qt resources hold
+// no links, so that is all a resource package can leave out.
+std::string versionControlFolderOf(const std::string& relative)
+{
+    for (std::size_t begin = 0, end; (end = relative.find('/', begin)) != std::string::npos; begin = end + 1)
+        if (isVersionControlFolder(std::string_view(relative).substr(begin, end - begin)))
+            return relative.substr(0, end);
+    return {};
+}
+
+} // namespace
 
 
 ResourcePackageAssets::ResourcePackageAssets(std::string resourceFolder) : m_folder(std::move(resourceFolder))
@@ -26,12 +42,13 @@ Result<void> ResourcePackageAssets::initialize()
 std::vector<std::string> ResourcePackageAssets::listFiles(const std::string& directory, const std::string& pattern,
                                                           bool allDirectories)
 {
+    m_skipped.clear();
     const QString root = QString::fromStdString(m_folder);
-    QString relative = QString::fromStdString(directory);
-    while (relative.startsWith(QLatin1Char('/')))
-        relative.remove(0, 1);
-    const QString start = relative.isEmpty() ? root : root + QLatin1Char('/') + relative;
-    if (relative.split(QLatin1Char('/')).contains(QLatin1String("..")) || !QFileInfo(start).isDir())
+    std::string relative = directory;
+    while (!relative.empty() && relative.front() == '/')
+        relative.erase(relative.begin());
+    const QString start = relative.empty() ? root : root + QLatin1Char('/') + QString::fromStdString(relative);
+    if ((!relative.empty() && !isPlainRelativePath(relative)) || !QFileInfo(start).isDir())
         return packageListing({});
 
     std::vector<std::string> files;
@@ -40,9 +57,14 @@ std::vector<std::string> ResourcePackageAssets::listFiles(const std::string& dir
     const QDir rootDir(root);
     while (it.hasNext()) {
         it.next();
-        if (!matchesFileGlob(pattern, it.fileName().toStdString()))
+        std::string file = rootDir.relativeFilePath(it.filePath()).toStdString();
+        if (std::string folder = versionControlFolderOf(file); !folder.empty()) {
+            if (std::none_of(m_skipped.begin(), m_skipped.end(), [&](const SkippedEntry& e) { return e.path == folder; }))
+                m_skipped.push_back({folder, "a version-control folder"});
             continue;
-        files.push_back(rootDir.relativeFilePath(it.filePath()).toStdString());
+        }
+        if (matchesFileGlob(pattern, it.fileName().toStdString()))
+            files.push_back(std::move(file));
     }
     return packageListing(std::move(files));
 }

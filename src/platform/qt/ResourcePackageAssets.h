@@ -17,9 +17,11 @@ public:
     std::vector<std::string> listFiles(const std::string& directory, const std::string& pattern,
                                        bool allDirectories) override;
     std::string streamingAssetsPath() const override;
+    const std::vector<SkippedEntry>& skippedEntries() const override { return m_skipped; }
 
 private:
     std::string m_folder;
+    std::vector<SkippedEntry> m_skipped;
 };
 
 } // namespace vexa

@@ -16,10 +16,11 @@ TEST(HeadlessPlatform, FreshDataFolderIsPrivateAndGoesWithThePlatform)
     std::string first, second;
     {
         HeadlessPlatform a, b;
-        first = a.persistentDataPath();
-        second = b.persistentDataPath();
+        first = a.dataFolder();
+        second = b.dataFolder();
         EXPECT_NE(first, second);
         EXPECT_TRUE(fs::is_directory(first));
+        EXPECT_EQ(a.persistentDataPath(), first + "/page");
         ASSERT_TRUE(a.prefs().setString("k", "v").ok());
         EXPECT_TRUE(fs::exists(fs::path(first) / "prefs.sqlite"));
         EXPECT_FALSE(b.prefs().hasKey("k"));

@@ -52,7 +52,7 @@ class RoutineTest : public ::testing::Test, public test::EngineTest {
 protected:
     RoutineTest()
     {
-        folder = platform().persistentDataPath();
+        folder = platform().dataFolder();
         std::ofstream(folder + "/page.txt") << "hello";
         url = "file://" + folder + "/page.txt";
         owner = engine().createNode("Owner");

@@ -4,10 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ostream>
 #include <filesystem>
 #include <fstream>
 
 namespace vexa {
+
+void PrintTo(const SkippedEntry& entry, std::ostream* os)
+{
+    *os << entry.path << " (" << entry.reason << ")";
+}
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -27,6 +35,10 @@ protected:
         fs::create_directory_symlink(m_base / "outside", m_root / "leakdir");
         fs::create_symlink("a.css", m_root / "alias.css");
         fs::create_symlink("missing.txt", m_root / "dangling.txt");
+        fs::create_directory_symlink("js", m_root / "jsalias");
+        write(".git/HEAD");
+        write(".git/objects/ab/cdef");
+        write("img/.hg/store");
     }
     void write(const fs::path& relative)
     {
@@ -89,6 +101,27 @@ INSTANTIATE_TEST_SUITE_P(
         ListingCase{"FolderOutsideThePackage", "../outside", "*.*", true, {"/"}},
         ListingCase{"LinkToFolderOutside", "leakdir", "*.*", true, {"/"}}),
     [](const testing::TestParamInfo<ListingCase>& info) { return std::string(info.param.name); });
+
+TEST_F(FolderPackageAssetsTest, SaysWhatItLeftOutOnceEach)
+{
+    FolderPackageAssets assets(m_root.string());
+    ASSERT_TRUE(assets.initialize().ok());
+    (void)assets.listFiles("/", "*.*", true);
+    std::vector<SkippedEntry> skipped = assets.skippedEntries();
+    std::sort(skipped.begin(), skipped.end(), [](const auto& a, const auto& b) { return a.path < b.path; });
+    const std::vector<SkippedEntry> expected = {
+        {".git", "a version-control folder"},
+        {"dangling.txt", "a link to nothing"},
+        {"img/.hg", "a version-control folder"},
+        {"jsalias", "a link to a folder"},
+        {"leak.txt", "a link that leads out of the game folder"},
+        {"leakdir", "a link that leads out of the game folder"},
+    };
+    EXPECT_EQ(skipped, expected);
+    // A later listing starts afresh.
+    (void)assets.listFiles("js", "*.*", true);
+    EXPECT_TRUE(assets.skippedEntries().empty());
+}
 
 TEST_F(FolderPackageAssetsTest, InitializeFailsForAMissingRoot)
 {

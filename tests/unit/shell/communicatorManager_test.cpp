@@ -407,10 +407,12 @@ TEST(BridgeOriginSpaces, TheInstalledFolderWithASpaceIsRecognisedInTheFormTheWeb
     options.dataDir = dataDir;
     test::BootedShell shell(test::singlePagePackage(), options);
     shell.bootAndInstall();
-    EXPECT_TRUE(communicatorManager::isTrustedOrigin("file://" + dataDir));
+    EXPECT_TRUE(communicatorManager::isTrustedOrigin("file://" + dataDir + "/page"));
     EXPECT_FALSE(communicatorManager::isTrustedOrigin("file://" + parent.path() + "/with"));
     // A folder whose name is written "with%20space" is another folder.
-    EXPECT_FALSE(communicatorManager::isTrustedOrigin("file://" + parent.path() + "/with%20space"));
+    EXPECT_FALSE(communicatorManager::isTrustedOrigin("file://" + parent.path() + "/with%20space/page"));
+    // The data folder holds the database beside the page: it is not the page's.
+    EXPECT_FALSE(communicatorManager::isTrustedOrigin("file://" + dataDir));
     // The page was loaded with "%20" in its URL; the view reports its origin decoded.
     shell.harness->clearLog();
     shell.webView()->postMessage(R"({"action":"start_session"})");

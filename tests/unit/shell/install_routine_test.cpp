@@ -1,6 +1,8 @@
 // The web host's install routine: page files copied from the package into the
 // persistent data folder while the loading screen counts, index.html last.
+#include "DataFolderLock.h"
 #include "ShellTestSupport.h"
+#include "app/CLang.h"
 #include "webhost/CWebView.h"
 
 #include <gtest/gtest.h>
@@ -132,8 +134,8 @@ TEST(InstallRoutine, StartUrlOfADataPathWithSpacesEncodesOnlyTheSpaces)
     BootedShell shell(test::singlePagePackage(), options);
     shell.bootAndInstall();
     EXPECT_EQ(shell.webView()->loadedUrls(),
-              (std::vector<std::string>{"file://" + parent.path() + "/my%20data%20(1)+é,x/index.html"}));
-    EXPECT_EQ(test::readFile(dataDir + "/index.html"), test::singlePagePackage().at("index.html"));
+              (std::vector<std::string>{"file://" + parent.path() + "/my%20data%20(1)+é,x/page/index.html"}));
+    EXPECT_EQ(test::readFile(dataDir + "/page/index.html"), test::singlePagePackage().at("index.html"));
 }
 
 struct StartUrlCase {
@@ -161,14 +163,14 @@ INSTANTIATE_TEST_SUITE_P(Paths, StartUrl,
 TEST(InstallRoutine, EveryLaunchCopiesAgainAndLeavesOtherFilesAlone)
 {
     TempFolder data;
-    data.write("a.js", "old");
-    data.write("stale.js", "from an older package");
+    data.write("page/a.js", "old");
+    data.write("page/stale.js", "from an older package");
     HeadlessOptions options;
     options.dataDir = data.path();
     BootedShell shell({{"a.js", "new"}, {"index.html", "<html></html>"}}, options);
     shell.bootAndInstall();
-    EXPECT_EQ(test::readFile(data / "a.js"), "new");
-    EXPECT_EQ(test::readFile(data / "stale.js"), "from an older package");
+    EXPECT_EQ(test::readFile(data / "page/a.js"), "new");
+    EXPECT_EQ(test::readFile(data / "page/stale.js"), "from an older package");
 }
 
 TEST(InstallRoutine, AnEmptyPackageHasNoPageToLoad)
@@ -180,6 +182,121 @@ TEST(InstallRoutine, AnEmptyPackageHasNoPageToLoad)
     EXPECT_TRUE(shell.webView()->loadedUrls().empty());
     EXPECT_TRUE(contains(shell.log(), "TOTALELEMENTSTOLOAD:0"));
     EXPECT_TRUE(containsPrefix(shell.log(), "INSTALL FAILED: "));
+    EXPECT_EQ(shell.progressText()->text(), CLang::TEXT_INSTALL_FAILED);
+    EXPECT_EQ(shell.platform().launchFailures(), std::vector<LaunchFailure>{LaunchFailure::InstallFailed});
+}
+
+TEST(InstallRoutine, TheFailureTextIsInTheLanguageOfTheSystem)
+{
+    HeadlessOptions options;
+    options.language = "German";
+    BootedShell shell(PackageFiles{}, options);
+    shell.boot();
+    shell.runUntil([&] { return !shell.platform().launchFailures().empty(); }, 10);
+    EXPECT_EQ(shell.progressText()->text(), "Installation fehlgeschlagen.");
+}
+
+TEST(InstallRoutine, ADataFolderThatIsAFileFailsTheInstall)
+{
+    TempFolder parent;
+    parent.write("data", "a file, not a folder");
+    HeadlessOptions options;
+    options.dataDir = parent / "data";
+    BootedShell shell(test::singlePagePackage(), options);
+    shell.boot();
+    shell.runUntil([&] { return !shell.platform().launchFailures().empty(); }, 10);
+    EXPECT_TRUE(containsPrefix(shell.log(), "INSTALL FAILED: "));
+    EXPECT_EQ(shell.platform().launchFailures(), std::vector<LaunchFailure>{LaunchFailure::InstallFailed});
+    EXPECT_EQ(test::readFile(parent / "data"), "a file, not a folder");
+}
+
+TEST(InstallRoutine, ADataFolderInUseIsLeftUntouched)
+{
+    TempFolder data;
+    data.write("page/index.html", "the running shell's page");
+    const DataFolderLock running(data.path());
+    ASSERT_EQ(running.state(), DataFolderLock::State::Held);
+    HeadlessOptions options;
+    options.dataDir = data.path();
+    BootedShell shell({{"a.js", "A"}, {"index.html", "<html>new</html>"}}, options);
+    shell.boot();
+    shell.runUntil([] { return false; }, 10);
+
+    EXPECT_EQ(shell.platform().launchFailures(), std::vector<LaunchFailure>{LaunchFailure::AlreadyRunning});
+    EXPECT_TRUE(containsPrefix(shell.log(), "GAME ALREADY RUNNING: "));
+    EXPECT_EQ(shell.progressText()->text(), CLang::TEXT_ALREADY_RUNNING);
+    EXPECT_EQ(shell.platform().webViewCount(), 0);
+    EXPECT_FALSE(contains(shell.log(), "FIND ALL FILE"));
+    EXPECT_FALSE(shell.platform().prefs().setString("k", "v").ok()) << "no database write";
+    std::vector<std::string> entries;
+    for (const auto& entry : fs::recursive_directory_iterator(data.path()))
+        entries.push_back(fs::relative(entry.path(), data.path()).string());
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, (std::vector<std::string>{"page", "page/index.html", "shell.lock"}));
+    EXPECT_EQ(test::readFile(data / "page/index.html"), "the running shell's page");
+}
+
+TEST(InstallRoutine, APageFileNamedLikeTheDatabaseLeavesTheSavesAlone)
+{
+    TempFolder data;
+    HeadlessOptions options;
+    options.dataDir = data.path();
+    BootedShell shell({{"prefs.sqlite", "random bytes, not a database"}, {"index.html", "<html></html>"}}, options);
+    ASSERT_TRUE(shell.platform().prefs().setString("save", "{\"level\":7}").ok());
+    shell.bootAndInstall();
+    EXPECT_EQ(test::readFile(data / "page/prefs.sqlite"), "random bytes, not a database");
+    EXPECT_EQ(shell.platform().prefs().getString("save"), "{\"level\":7}");
+    EXPECT_EQ(shell.dataPath(), data / "page");
+}
+
+// A write cut short (a full disk) must leave the file that was there, not a part of the new one.
+TEST(InstallRoutine, AFailedWriteLeavesTheOldFileWhole)
+{
+    TempFolder data;
+    data.write("page/b/b.js", "the old b.js");
+    HeadlessOptions options;
+    options.dataDir = data.path();
+    const std::string newBytes(400000, 'n');
+    BootedShell shell({{"a.js", "A"}, {"b/b.js", newBytes}, {"index.html", "<html></html>"}}, options);
+    shell.platform().headlessFiles().cutWritesUnder(data / "page/b/", 299008);
+    shell.boot();
+    shell.runUntil([&] { return !shell.platform().launchFailures().empty(); }, 10);
+    EXPECT_TRUE(containsPrefix(shell.log(), "INSTALL FAILED: "));
+    EXPECT_EQ(test::readFile(data / "page/b/b.js"), "the old b.js");
+    EXPECT_EQ(test::readFile(data / "page/a.js"), "A");
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(data / "page/b"))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"b.js"}) << "no partial file is left behind";
+}
+
+TEST(InstallRoutine, EntriesLeftOutOfTheInstallAreLoggedOnceWithTheirReason)
+{
+    TempFolder outside;
+    outside.write("secret.txt", "outside");
+    BootedShell shell({{"index.html", "<html></html>"},
+                       {".git/HEAD", "ref"},
+                       {".git/objects/ab/cdef", "blob"},
+                       {"js/.svn/entries", "x"},
+                       {"js/a.js", "A"}});
+    fs::create_symlink(outside / "secret.txt", shell.packageFolder() + "/leak.txt");
+    fs::create_symlink("missing.txt", shell.packageFolder() + "/dangling.txt");
+    shell.bootAndInstall();
+    std::vector<std::string> notInstalled;
+    for (const std::string& line : shell.log())
+        if (line.starts_with("NOT INSTALLED: "))
+            notInstalled.push_back(line);
+    std::sort(notInstalled.begin(), notInstalled.end());
+    EXPECT_EQ(notInstalled, (std::vector<std::string>{
+                                "NOT INSTALLED: .git (a version-control folder)",
+                                "NOT INSTALLED: dangling.txt (a link to nothing)",
+                                "NOT INSTALLED: js/.svn (a version-control folder)",
+                                "NOT INSTALLED: leak.txt (a link that leads out of the game folder)",
+                            }));
+    EXPECT_TRUE(contains(shell.log(), "TOTALELEMENTSTOLOAD:2"));
+    EXPECT_FALSE(fs::exists(shell.dataPath() + "/.git"));
+    EXPECT_FALSE(fs::exists(shell.dataPath() + "/leak.txt"));
+    EXPECT_EQ(test::readFile(shell.dataPath() + "/js/a.js"), "A");
 }
 
 enum class Failure { UnreadableFile, FailedUrlLoad, FailedWrite, FailedIndexLoad };
@@ -230,6 +347,8 @@ TEST_P(InstallFailure, EndsTheRoutineWithoutLoadingThePage)
     }
     Node* preloader = shell.engine().find("Preloader");
     EXPECT_NE(preloader, nullptr) << "the loading screen stays";
+    EXPECT_EQ(shell.progressText()->text(), CLang::TEXT_INSTALL_FAILED);
+    EXPECT_EQ(platform.launchFailures(), std::vector<LaunchFailure>{LaunchFailure::InstallFailed});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -245,46 +364,16 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(InstallRoutine, ALinkInTheDataFolderCannotLeadAFileOutside)
 {
     TempFolder data, outside;
-    fs::create_directory_symlink(outside.path(), data / "js");
+    fs::create_directories(data / "page");
+    fs::create_directory_symlink(outside.path(), data / "page/js");
     HeadlessOptions options;
     options.dataDir = data.path();
     BootedShell shell({{"js/a.js", "A"}, {"ok.js", "fine"}, {"index.html", "<html></html>"}}, options);
     shell.bootAndInstall();
     EXPECT_FALSE(fs::exists(outside / "a.js"));
     EXPECT_TRUE(contains(shell.log(), "INSTALL REFUSED: js/a.js"));
-    EXPECT_EQ(test::readFile(data / "ok.js"), "fine");
+    EXPECT_EQ(test::readFile(data / "page/ok.js"), "fine");
 }
-
-struct PathCase {
-    const char* relative;
-    bool allowed;
-};
-
-void PrintTo(const PathCase& c, std::ostream* os)
-{
-    *os << c.relative;
-}
-
-class InstallPath : public ::testing::TestWithParam<PathCase> {};
-
-TEST_P(InstallPath, StaysBelowTheRoot)
-{
-    TempFolder parent;
-    const std::string root = parent / "data";
-    fs::create_directories(root);
-    fs::create_directories(parent / "data-other");
-    fs::create_directory_symlink(parent / "data-other", root + "/sibling");
-    fs::create_directory_symlink(root + "/inner", root + "/alias");
-    EXPECT_EQ(CWebView::isInstallPath(root, GetParam().relative), GetParam().allowed) << GetParam().relative;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    RelativePaths, InstallPath,
-    ::testing::Values(PathCase{"index.html", true}, PathCase{"js/lib/a.js", true}, PathCase{"a/./b.js", true},
-                      PathCase{"..hidden/x.js", true}, PathCase{"alias/x.js", true}, // a link that stays inside
-                      PathCase{"../x.js", false}, PathCase{"js/../../x.js", false}, PathCase{"..", false},
-                      PathCase{"/etc/passwd", false}, PathCase{"", false},
-                      PathCase{"sibling/x.js", false})); // "/data-other" starts with "/data" but is outside
 
 } // namespace
 } // namespace vexa
