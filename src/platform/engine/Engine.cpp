@@ -223,7 +223,8 @@ Result<void> Engine::performSceneLoad(std::string_view resourcePath)
     auto description = m_resources.json(resourcePath);
     if (!description)
         return Error{description.error()};
-    auto nodes = description->get("nodes");
+    field::ReadAudit audit;
+    auto nodes = field::member(*description, "nodes");
     if (!nodes || nodes->type() != JsonValue::Type::Array) {
         std::string message = "Scene " + std::string(resourcePath) + " has no \"nodes\" array";
         m_log.line(message);
@@ -241,9 +242,12 @@ Result<void> Engine::performSceneLoad(std::string_view resourcePath)
 
     std::vector<NodeId> built;
     int creating = std::exchange(m_creatingLoad, 0);
+    m_templateChain.push_back(std::string(resourcePath));
     for (const JsonValue& item : nodes->items())
         if (auto node = buildNode(item, nullptr, 0))
             built.push_back((*node)->id());
+    reportUnread(audit, *description, "the scene");
+    m_templateChain.pop_back();
     m_creatingLoad = creating;
     for (NodeId id : built)
         if (Node* node = nodeById(id))
@@ -325,8 +329,9 @@ Result<Node*> Engine::buildNode(const JsonValue& description, Node* parent, int 
     if (!description.isObject())
         return fail("Node description is not an object: " + std::string(description.text().substr(0, 80)));
 
+    field::ReadAudit audit;
     Node* node = nullptr;
-    if (auto reference = description.get("template")) {
+    if (auto reference = field::member(description, "template")) {
         auto path = reference->asString();
         if (!path)
             return fail("Bad field \"template\": expected a resource path");
@@ -361,12 +366,19 @@ Result<Node*> Engine::buildNode(const JsonValue& description, Node* parent, int 
 
     buildComponents(description, *node);
     buildChildren(description, *node, depth);
+    reportUnread(audit, description, "node " + node->name());
     return node;
+}
+
+void Engine::reportUnread(const field::ReadAudit& audit, const JsonValue& description, const std::string& owner) const
+{
+    for (const std::string& name : audit.unread(description))
+        m_log.line("Unknown field \"" + name + "\" of " + owner + " in " + m_templateChain.back() + ": ignored");
 }
 
 void Engine::buildComponents(const JsonValue& description, Node& node)
 {
-    auto list = description.get("components");
+    auto list = field::member(description, "components");
     if (!list)
         return;
     if (list->type() != JsonValue::Type::Array) {
@@ -374,6 +386,7 @@ void Engine::buildComponents(const JsonValue& description, Node& node)
         return;
     }
     for (const JsonValue& item : list->items()) {
+        field::ReadAudit audit;
         std::string type;
         if (!item.isObject() || !field::readString(item, "type", type, m_log)) {
             m_log.line("Component without a \"type\" on node " + node.name() + ": skipped");
@@ -384,14 +397,16 @@ void Engine::buildComponents(const JsonValue& description, Node& node)
             m_log.line("Unknown component type " + type + " on node " + node.name() + ": skipped");
             continue;
         }
-        if (Component* attached = node.attach(std::move(component)))
+        if (Component* attached = node.attach(std::move(component))) {
             attached->readFields(item);
+            reportUnread(audit, item, "component " + type + " on node " + node.name());
+        }
     }
 }
 
 void Engine::buildChildren(const JsonValue& description, Node& node, int depth)
 {
-    auto list = description.get("children");
+    auto list = field::member(description, "children");
     if (!list)
         return;
     if (list->type() != JsonValue::Type::Array) {

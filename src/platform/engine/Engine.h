@@ -40,6 +40,9 @@ namespace vexa {
 
 class Camera;
 class BoxCollider2D;
+namespace field {
+class ReadAudit;
+}
 
 struct ObjectCounts {
     std::size_t nodes = 0;
@@ -115,6 +118,8 @@ private:
     Result<Node*> buildNode(const JsonValue& description, Node* parent, int depth);
     void buildComponents(const JsonValue& description, Node& node);
     void buildChildren(const JsonValue& description, Node& node, int depth);
+    // One line per member of description that nothing read, naming the file being built.
+    void reportUnread(const field::ReadAudit& audit, const JsonValue& description, const std::string& owner) const;
     Result<void> performSceneLoad(std::string_view resourcePath);
     void runPendingSceneLoad();
     // Creation handlers of a load, in scene order, for the subtree under root.
@@ -157,7 +162,8 @@ private:
     int m_loadDepth = 0;     // loads (scene or template) in progress, nested
     int m_creatingLoad = 0;  // creation handlers of a load are running
     std::string m_pendingScene; // requested while a tick or a load was running
-    std::vector<std::string> m_templateChain; // templates being expanded, outermost first
+    // Files being built, outermost first: the scene or template loaded, then the templates it references.
+    std::vector<std::string> m_templateChain;
 };
 
 } // namespace vexa

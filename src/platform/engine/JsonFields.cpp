@@ -2,7 +2,9 @@
 
 #include "Log.h"
 
+#include <algorithm>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace vexa::field {
@@ -31,11 +33,34 @@ std::optional<std::vector<float>> numbers(const JsonValue& value, std::size_t mi
     return result;
 }
 
+// The innermost audit alive; loads of templates nest.
+thread_local ReadAudit* t_audit = nullptr;
+
 } // namespace
+
+ReadAudit::ReadAudit() : m_previous(std::exchange(t_audit, this)) {}
+
+ReadAudit::~ReadAudit() { t_audit = m_previous; }
+
+std::vector<std::string> ReadAudit::unread(const JsonValue& object) const
+{
+    std::vector<std::string> names;
+    for (const auto& [name, value] : object.members())
+        if (std::find(m_asked.begin(), m_asked.end(), name) == m_asked.end())
+            names.push_back(name);
+    return names;
+}
+
+std::optional<JsonValue> member(const JsonValue& object, std::string_view name)
+{
+    if (t_audit)
+        t_audit->m_asked.emplace_back(name);
+    return object.get(name);
+}
 
 bool readString(const JsonValue& object, std::string_view name, std::string& out, const Log& log)
 {
-    auto value = object.get(name);
+    auto value = member(object, name);
     if (!value)
         return false;
     auto text = value->asString();
@@ -49,7 +74,7 @@ bool readString(const JsonValue& object, std::string_view name, std::string& out
 
 bool readFloat(const JsonValue& object, std::string_view name, float& out, const Log& log)
 {
-    auto value = object.get(name);
+    auto value = member(object, name);
     if (!value)
         return false;
     auto number = value->asNumber();
@@ -72,7 +97,7 @@ bool readInt(const JsonValue& object, std::string_view name, int& out, const Log
 
 bool readBool(const JsonValue& object, std::string_view name, bool& out, const Log& log)
 {
-    auto value = object.get(name);
+    auto value = member(object, name);
     if (!value)
         return false;
     auto flag = value->asBool();
@@ -86,7 +111,7 @@ bool readBool(const JsonValue& object, std::string_view name, bool& out, const L
 
 bool readVec2(const JsonValue& object, std::string_view name, Vec2& out, const Log& log)
 {
-    auto value = object.get(name);
+    auto value = member(object, name);
     if (!value)
         return false;
     auto n = numbers(*value, 2, 3);
@@ -100,7 +125,7 @@ bool readVec2(const JsonValue& object, std::string_view name, Vec2& out, const L
 
 bool readVec3(const JsonValue& object, std::string_view name, Vec3& out, const Log& log)
 {
-    auto value = object.get(name);
+    auto value = member(object, name);
     if (!value)
         return false;
     auto n = numbers(*value, 2, 3);
@@ -117,7 +142,7 @@ bool readVec3(const JsonValue& object, std::string_view name, Vec3& out, const L
 
 bool readColor(const JsonValue& object, std::string_view name, Color& out, const Log& log)
 {
-    auto value = object.get(name);
+    auto value = member(object, name);
     if (!value)
         return false;
     auto n = numbers(*value, 3, 4);

@@ -5,14 +5,38 @@
 #include "JsonValue.h"
 #include "Math.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vexa {
 
 class Log;
 
 namespace field {
+
+// Records the names the readers below are asked for while it lives (the
+// innermost one, when audits nest), so a loader can name the members of a
+// description that nothing read: a typo in a scene or template file.
+class ReadAudit {
+public:
+    ReadAudit();
+    ~ReadAudit();
+    ReadAudit(const ReadAudit&) = delete;
+    ReadAudit& operator=(const ReadAudit&) = delete;
+
+    // The members of object no reader asked for, as written.
+    std::vector<std::string> unread(const JsonValue& object) const;
+
+private:
+    friend std::optional<JsonValue> member(const JsonValue& object, std::string_view name);
+    std::vector<std::string> m_asked;
+    ReadAudit* m_previous;
+};
+
+// object.get(name), noted by the audit alive.
+std::optional<JsonValue> member(const JsonValue& object, std::string_view name);
 
 bool readString(const JsonValue& object, std::string_view name, std::string& out, const Log& log);
 bool readFloat(const JsonValue& object, std::string_view name, float& out, const Log& log);

@@ -5,6 +5,7 @@
 #include "Engine.h"
 #include "Gui.h"
 #include "HeadlessHarness.h"
+#include "JsonFields.h"
 #include "JsonValue.h"
 
 #include <functional>
@@ -41,7 +42,7 @@ public:
 
     void readFields(const JsonValue& fields) override
     {
-        if (auto t = fields.get("tag"))
+        if (auto t = field::member(fields, "tag"))
             tag = t->asString().value_or("");
     }
 

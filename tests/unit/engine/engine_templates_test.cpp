@@ -76,6 +76,37 @@ TEST_F(TemplatesTest, UnknownComponentTypeIsLoggedAndSkipped)
     EXPECT_EQ(probeOn("Odd")->creates, 1) << "the known component after it still comes to life";
 }
 
+TEST_F(TemplatesTest, UnknownFieldsAreLoggedWithTheFileTheyAreWrittenInAndTheRestStillLoads)
+{
+    struct Case {
+        bool scene;
+        const char* path;
+        std::vector<std::string> logged;
+    };
+    const std::vector<std::string> inTypos = {
+        "Unknown field \"tga\" of component Probe on node Typos in prefab/Typos: ignored",
+        "Unknown field \"actve\" of node but_typo in prefab/Typos: ignored",
+        "Unknown field \"postion\" of node Typos in prefab/Typos: ignored",
+    };
+    std::vector<std::string> inScene = {"Unknown field \"colour\" of component Text on node Top in scenes/typos: ignored"};
+    inScene.insert(inScene.end(), inTypos.begin(), inTypos.end());
+    inScene.push_back("Unknown field \"node\" of the scene in scenes/typos: ignored");
+    for (const Case& c : {Case{false, "prefab/Typos", inTypos}, Case{true, "scenes/typos", inScene}}) {
+        harness.clearLog();
+        if (c.scene)
+            ASSERT_TRUE(engine().loadScene(c.path).ok());
+        else
+            ASSERT_TRUE(engine().instantiate(c.path).ok());
+        EXPECT_EQ(harness.logLines(), c.logged) << c.path;
+        Node* typos = findAnywhere("Typos");
+        ASSERT_NE(typos, nullptr);
+        EXPECT_EQ(probeOn("Typos")->tag, "Typos");
+        EXPECT_EQ(typos->localPosition().x, 0) << "the misspelt field was not read";
+        ASSERT_NE(findAnywhere("but_typo"), nullptr);
+        EXPECT_TRUE(findAnywhere("but_typo")->activeSelf());
+    }
+}
+
 TEST_F(TemplatesTest, BrokenNestedTemplateLeavesOutOnlyThatChild)
 {
     struct Case {

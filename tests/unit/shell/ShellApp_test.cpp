@@ -55,6 +55,14 @@ TEST(ShellAppBoot, AMissingSceneIsReportedAndLogged)
     app.frame(1 / 60.f); // an empty scene still runs
 }
 
+TEST(ShellAppBoot, TheShellsOwnSceneAndTemplatesHaveNoUnknownFields)
+{
+    test::BootedShell shell;
+    shell.bootAndInstall();
+    for (const std::string& line : shell.log())
+        EXPECT_FALSE(line.starts_with("Unknown field")) << line;
+}
+
 TEST(ShellAppBoot, EveryBootStartsFromTheLaunchValues)
 {
     CMain::s_bAudioActive = false;
