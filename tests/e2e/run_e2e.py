@@ -9,6 +9,8 @@ Every wait has a deadline; the shell is also started with --run-for as a last re
     run_e2e.py --shell PATH --pages DIR CASE
 """
 import argparse
+import functools
+import http.server
 import json
 import os
 import re
@@ -131,6 +133,26 @@ class Shell:
                 if '--type=renderer' in cmdline or '--type=zygote' in parent_cmdline:
                     found.append(child)
         return found
+
+    def stderr_lines(self):
+        # pread: the shell writes through the same open file, so its offset must not move.
+        fd = self.stderr.fileno()
+        return os.pread(fd, os.fstat(fd).st_size, 0).decode('utf-8', 'replace').splitlines()
+
+    def wait_for_stderr(self, pattern, timeout=WAIT_SECONDS):
+        """The first line of standard error matching pattern, waiting for it."""
+        regex = re.compile(pattern)
+        deadline = time.monotonic() + timeout
+        while True:
+            found = [line for line in self.stderr_lines() if regex.search(line)]
+            if found:
+                return found[0]
+            if self.proc.poll() is not None:
+                raise Failure('vexa-shell ended (status %s) before a line matching %r on standard error'
+                              % (self.proc.returncode, pattern))
+            if time.monotonic() > deadline:
+                raise Failure('no line matching %r on standard error within %d s' % (pattern, timeout))
+            time.sleep(0.05)
 
     def log_tail(self, n=80):
         with self.cond:
@@ -328,23 +350,106 @@ def case_limits(ctx):
 
 
 def case_origin(ctx):
-    """Messages from outside the installed folder are refused; a frame cannot reach the channel."""
+    """A frame cannot reach the channel; the page cannot leave for a file page outside its
+    folder, so nothing of that page is heard."""
     # Beside the installed page, in the data folder, which is not the page's.
     foreign = os.path.join(ctx.tmp, 'data', 'foreign')
     shutil.copytree(os.path.join(ctx.pages, 'foreign'), foreign)
     shell = ctx.start('origin', data_dir=os.path.join(ctx.tmp, 'data'))
-    foreign_origin = 'file://' + foreign
-    shell.wait_for(r'^MESSAGE REFUSED FROM:', count=2)
-    refused = shell.matching(r'^MESSAGE REFUSED FROM:')
-    expect(all(line == 'MESSAGE REFUSED FROM:' + foreign_origin for line in refused),
-           'refused with the wrong origin: %s (expected %s)' % (refused, foreign_origin))
-    expect(shell.matching(r'^ALLOWED PAGE$'), 'the installed page was not heard')
+    expect(shell.wait_for(r'^ALLOWED PAGE$'), 'the installed page was not heard')
     iframe = shell.wait_for(r'^IFRAME ')
     expect(iframe == 'IFRAME vexaShell=undefined qt=undefined parent=SecurityError',
            'the frame got further than it may: %s' % iframe)
+    foreign_page = 'file://' + os.path.join(foreign, 'index.html')
+    shell.wait_for(r'^FILE REFUSED: %s$' % re.escape(foreign_page))
+    shell.wait_for(r'^CallOnError\[.*%s' % re.escape(foreign_page))
     expect(not shell.matching(r'IFRAME_SENT'), 'a message from the frame arrived')
-    expect(not shell.matching(r'^FOREIGN_TRACE$'), 'the foreign page\'s trace was acted on')
+    expect(not shell.matching(r'FOREIGN_TRACE'), 'the foreign page ran')
     expect(not shell.matching(r'^SAVEDATA$'), 'the foreign page saved data')
+
+
+def case_files(ctx):
+    """An installed page loads its own script, image, sound and XHR of its own file; a
+    synchronous XHR of a file outside its folder fails and is logged once."""
+    shell = ctx.start('files')
+    shell.wait_for(r'^E2E DONE$')
+    for expected in ['SCRIPT ran', 'OWN read the page\'s own data', 'IMAGE 3x2', 'SOUND 0.1 s',
+                     'OUTSIDE failed NetworkError', 'OUTSIDE AGAIN failed NetworkError']:
+        expect(shell.matching('^%s$' % re.escape(expected)), 'no line %r; the page said: %s'
+               % (expected, shell.matching(r'^(SCRIPT|OWN|OUTSIDE|IMAGE|SOUND) ')))
+    refused = shell.matching(r'^FILE REFUSED: ')
+    expect(refused == ['FILE REFUSED: file:///etc/passwd'], 'refusals logged: %s' % refused)
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
+class Site:
+    """A web server on the loopback interface, on a free port, serving one folder."""
+
+    def __init__(self, folder):
+        handler = functools.partial(QuietHandler, directory=folder)
+        self.server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)
+        self.origin = 'http://127.0.0.1:%d' % self.server.server_address[1]
+        self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
+        self.thread.start()
+
+    def close(self):
+        self.server.shutdown()
+        self.server.server_close()
+
+
+def case_web(ctx):
+    """A file page loads a script and an image from a web server; after it navigates to
+    that server, the page there is not obeyed: its messages are refused with the line."""
+    site_dir = os.path.join(ctx.tmp, 'site')
+    os.makedirs(site_dir)
+    with open(os.path.join(site_dir, 'remote.js'), 'w') as f:
+        f.write('window.remoteScriptRan = true;\n')
+    with open(os.path.join(site_dir, 'dot.svg'), 'w') as f:
+        f.write('<svg xmlns="http://www.w3.org/2000/svg" width="5" height="4"><rect width="5" height="4"/></svg>')
+    with open(os.path.join(site_dir, 'remote.html'), 'w') as f:
+        f.write('<!DOCTYPE html><script>window.vexaShell.postMessage(JSON.stringify('
+                '{action: "trace", message: "REMOTE TRACE"}));</script>')
+    site = Site(site_dir)
+    try:
+        game = os.path.join(ctx.tmp, 'web-game')
+        os.makedirs(game)
+        with open(os.path.join(ctx.pages, 'web', 'index.html')) as f:
+            page = f.read().replace('__SITE__', site.origin)
+        with open(os.path.join(game, 'index.html'), 'w') as f:
+            f.write(page)
+        shell = ctx.start(game)
+        refused = shell.wait_for(r'^MESSAGE REFUSED FROM:')
+        expect(shell.matching(r'^REMOTE SCRIPT ran$'), 'the remote script: %s' % shell.matching(r'^REMOTE '))
+        expect(shell.matching(r'^REMOTE IMAGE 5x4$'), 'the remote image: %s' % shell.matching(r'^REMOTE '))
+        expect(refused == 'MESSAGE REFUSED FROM:' + site.origin, 'refused as %s' % refused)
+        expect(shell.matching(r'REMOTE TRACE\"\}\]$') and not shell.matching(r'^REMOTE TRACE$'),
+               'the remote page was obeyed or not heard: %s' % shell.matching(r'REMOTE TRACE'))
+    finally:
+        site.close()
+
+
+def case_console(ctx):
+    """The page's console messages reach standard error with their level and source line;
+    standard output keeps the shell's log lines only."""
+    shell = ctx.start('console')
+    shell.wait_for(r'^E2E DONE$')
+    source = os.path.join(ctx.pages, 'console', 'index.html')
+    with open(source) as f:
+        line_of = {text: number for number, line in enumerate(f, 1)
+                   for text in ['E2E LOG', 'E2E INFO', 'E2E WARN', 'E2E ERROR'] if text in line}
+    page = shell.wait_for(r'^TRACE \S+ loadUrl ').split(' loadUrl ', 1)[1]
+    expected = ['CONSOLE %s %s:%d: %s' % (level, page, line_of[text], text)
+                for level, text in [('info', 'E2E LOG'), ('info', 'E2E INFO'), ('warning', 'E2E WARN'),
+                                    ('error', 'E2E ERROR')]]
+    found = shell.wait_for_stderr(r'^CONSOLE error ')
+    console = [line for line in shell.stderr_lines() if line.startswith('CONSOLE ')]
+    expect(console == expected, 'standard error had %s, expected %s' % (console, expected))
+    expect(not shell.matching(r'CONSOLE|E2E (LOG|INFO|WARN|ERROR)'),
+           'console text on standard output: %s' % shell.matching(r'CONSOLE|E2E (LOG|INFO|WARN|ERROR)'))
 
 
 def case_links(ctx):
@@ -724,6 +829,9 @@ CASES = {
     'web-storage': case_web_storage,
     'origin': case_origin,
     'limits': case_limits,
+    'files': case_files,
+    'web': case_web,
+    'console': case_console,
     'links': case_links,
     'links-desktop': case_links_desktop,
     'webgl': case_webgl,

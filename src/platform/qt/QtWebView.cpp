@@ -3,6 +3,7 @@
 #include "PageChannelScripts.h"
 #include "QtLog.h"
 #include "QtScreen.h"
+#include "QtWebPage.h"
 #include "QtWindow.h"
 #include "UrlOrigin.h"
 
@@ -46,7 +47,11 @@ qint64 steadySeconds()
 QtWebView::QtWebView(QtWindow& window, const QtScreen& screen, QWebEngineProfile& profile)
     : m_window(window), m_screen(screen)
 {
-    m_view = new QWebEngineView(&profile, &window);
+    m_view = new QWebEngineView(&window);
+    // A child of the view, so it goes with it, before the guard it points at.
+    auto* page = new QtWebPage(&profile, m_view);
+    page->setUrlRequestInterceptor(&m_fileGuard);
+    m_view->setPage(page);
     m_view->setObjectName(QStringLiteral("vexa-webview"));
     m_view->setContextMenuPolicy(Qt::NoContextMenu);
     window.setWebView(m_view);
@@ -83,6 +88,11 @@ void QtWebView::init(WebViewCallbacks callbacks, bool transparentBackground, con
     settings->setAttribute(QWebEngineSettings::ShowScrollBars, false);
     // Games start their sounds without a tap first, as a phone's web view lets them.
     settings->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
+    // A file page may load scripts, images and fonts from the web and navigate there, as
+    // a browser's page does (Qt refuses all of it by default); reading a site's data
+    // still needs that site's CORS consent, files are kept by m_fileGuard, and the
+    // bridge obeys only its own allow-list of origins.
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
     settings->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
 
     m_native = new QtPageChannel;
@@ -162,6 +172,7 @@ void QtWebView::loadUrl(const std::string& url)
 {
     QtTrace::line("loadUrl " + url);
     m_lastRequested = QUrl(QString::fromStdString(url), QUrl::TolerantMode);
+    m_fileGuard.allowFolderOf(m_lastRequested);
     m_view->page()->load(m_lastRequested);
 }
 

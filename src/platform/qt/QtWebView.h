@@ -10,12 +10,19 @@
 // transport to the main frame only and drops what a replaced main frame still sends,
 // so the origin reported with a message is the origin of the main-frame document
 // that posted it, also while a navigation is under way.
-// Limit: Chromium treats every file:// page as one origin, so a file page embedded by
-// the page as an iframe (from another folder) may call parent.vexaShell.postMessage
-// and is reported as the embedding page; only the page's own choice of frames does that.
+// Chromium treats every file:// page as one origin, so a file page embedded as an iframe
+// could call parent.vexaShell.postMessage as the embedding page; the file guard lets
+// only files of the folders the shell loaded pages from be shown, so no file page of
+// another folder can do that.
+//
+// Files: a page loads file:// URLs only inside the folder of a page loaded through
+// loadUrl (QtPageFileGuard). The web: a page may load and navigate to remote URLs as in
+// a browser; which pages are obeyed is the bridge's allow-list of origins.
+// Console: the page's console messages go to standard error (QtWebPage).
 //
 // A renderer process that crashes or is killed is logged and the page reloaded,
 // at most kMaxReloads times within kReloadWindowSeconds; then it is reported as an error.
+#include "QtPageFileGuard.h"
 #include "WebView.h"
 
 #include <QWebEngineLoadingInfo>
@@ -79,6 +86,8 @@ private:
 
     QtWindow& m_window;
     const QtScreen& m_screen;
+    // Before the view: the page asks it about every request until the page is gone.
+    QtPageFileGuard m_fileGuard;
     QPointer<QWebEngineView> m_view; // a child of the window; deleted here
     QWebChannel* m_channel = nullptr;
     QtPageChannel* m_native = nullptr;

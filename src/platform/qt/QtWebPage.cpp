@@ -1,0 +1,44 @@
+#include "QtWebPage.h"
+
+#include "Log.h"
+#include "QtLog.h"
+
+#include <cstdio>
+#include <string>
+
+namespace vexa {
+
+namespace {
+
+const char* levelName(QWebEnginePage::JavaScriptConsoleMessageLevel level)
+{
+    switch (level) {
+    case QWebEnginePage::InfoMessageLevel: return "info";
+    case QWebEnginePage::WarningMessageLevel: return "warning";
+    case QWebEnginePage::ErrorMessageLevel: return "error";
+    }
+    return "info";
+}
+
+} // namespace
+
+QtWebPage::QtWebPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) {}
+
+std::string QtWebPage::consoleLine(JavaScriptConsoleMessageLevel level, const QString& message, int lineNumber,
+                                   const QString& sourceId)
+{
+    return Log::shortened(std::string("CONSOLE ") + levelName(level) + " " + sourceId.toStdString() + ":" +
+                          std::to_string(lineNumber) + ": " + message.toStdString());
+}
+
+void QtWebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
+                                         int lineNumber, const QString& sourceId)
+{
+    guarded("QtWebPage: console message", [&] {
+        const std::string line = consoleLine(level, message, lineNumber, sourceId) + "\n";
+        std::fwrite(line.data(), 1, line.size(), stderr);
+        std::fflush(stderr);
+    });
+}
+
+} // namespace vexa
