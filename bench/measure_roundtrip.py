@@ -20,7 +20,9 @@ every answer they evaluate, and one trip is the time from one answer to the next
 is about to wait, not inside the trip.
 
 Start-up: from the start of the process to its first page message and, for the shell on
-its embedded demo game, to the demo's "game_ready"; the median of several launches.
+its embedded demo game, to the demo's "game_ready", on a new data folder and again on the
+folder that launch left (saves and the page's own storage there, as at every later start);
+the median of several launches.
 
 Memory: the peak over a run of the summed resident memory (VmRSS) of the process and
 all its descendants (browser, zygotes, renderer), sampled every 20 ms; the summed
@@ -300,19 +302,23 @@ def main():
         print('measure_roundtrip: %d rounds of %d trips each, %d launches each for start-up; offscreen, %s'
               % (args.rounds, args.trips, args.launches, DEVICE))
         # Interleaved, so that a change in the machine's load touches both sides alike.
-        base_first, shell_first, shell_ready, folder_ready = [], [], [], []
+        base_first, shell_first, shell_ready, again_ready, folder_ready = [], [], [], [], []
         base_start_rss, demo_rss, demo_pss, base_start_pss = [], [], [], []
         for _ in range(args.launches):
             (first,), rss, pss = measure_start(baseline_command(build, args.trips), env, [r'^BASELINE first message$'])
             base_first.append(first)
             base_start_rss.append(rss)
             base_start_pss.append(pss)
-            (first, ready), rss, pss = measure_start(shell_command(build, data_dir()), env,
+            demo_data = data_dir()
+            (first, ready), rss, pss = measure_start(shell_command(build, demo_data), env,
                                                      [r'^CallFromJS\[', r'^game_ready:'])
             shell_first.append(first)
             shell_ready.append(ready)
             demo_rss.append(rss)
             demo_pss.append(pss)
+            # As a player starts it every later time: saves and the page's storage already there.
+            (ready,), _, _ = measure_start(shell_command(build, demo_data), env, [r'^game_ready:'])
+            again_ready.append(ready)
             # The same demo as a plain folder (--game): its files are read, not loaded frame by frame.
             (ready,), _, _ = measure_start(shell_command(build, data_dir(), game=DEMO_DIR), env, [r'^game_ready:'])
             folder_ready.append(ready)
@@ -345,6 +351,8 @@ def main():
         ('start -> first page message (ms)', statistics.median(shell_first), statistics.median(base_first), ''),
         ('start -> demo game_ready (ms) *', statistics.median(shell_ready), statistics.median(base_first),
          '<= 1.3x'),
+        ('start -> demo game_ready, data folder kept (ms) *', statistics.median(again_ready),
+         statistics.median(base_first), ''),
         ('start -> demo game_ready, --game folder (ms) *', statistics.median(folder_ready),
          statistics.median(base_first), ''),
         ('peak RSS of the tree, round trips (MiB)', shell['rss'] / mib, base['rss'] / mib, '<= 1.1x'),
@@ -355,9 +363,9 @@ def main():
          statistics.median(base_start_pss) / mib, ''),
     ]
     print()
-    print('%-44s %12s %12s %8s  %s' % ('', 'vexa-shell', 'baseline', 'ratio', 'aim'))
+    print('%-50s %12s %12s %8s  %s' % ('', 'vexa-shell', 'baseline', 'ratio', 'aim'))
     for name, value, reference, aim in rows:
-        print('%-44s %12.1f %12.1f %8s  %s' % (name, value, reference, ratio(value, reference), aim))
+        print('%-50s %12.1f %12.1f %8s  %s' % (name, value, reference, ratio(value, reference), aim))
     print()
     print('The same bare view with the plain channel (QWebChannel in the page\'s own world, which any page it')
     print('shows could call claiming any address): round trip median %.1f us, p99 %.1f us, mean %.1f us;'
@@ -379,8 +387,9 @@ def main():
           % (' '.join('%.0f' % v for v in shell['rounds']), ' '.join('%.0f' % v for v in base['rounds'])))
     print('launches, start -> first message (ms): shell %s; baseline %s'
           % (' '.join('%.0f' % v for v in shell_first), ' '.join('%.0f' % v for v in base_first)))
-    print('launches, start -> game_ready (ms): shell %s; from the folder %s'
-          % (' '.join('%.0f' % v for v in shell_ready), ' '.join('%.0f' % v for v in folder_ready)))
+    print('launches, start -> game_ready (ms): shell %s; data folder kept %s; from the folder %s'
+          % (' '.join('%.0f' % v for v in shell_ready), ' '.join('%.0f' % v for v in again_ready),
+             ' '.join('%.0f' % v for v in folder_ready)))
     return 0
 
 

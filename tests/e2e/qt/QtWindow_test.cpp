@@ -1,5 +1,6 @@
 // The web view sits in the window where the shell's margins leave room, also after the
-// screen turns; not shown, it waits beside the window at its size.
+// screen turns; not shown, it waits beside the window at its size; in the page's full
+// screen it covers the whole window.
 #include "QtInput.h"
 #include "QtRenderer.h"
 #include "QtScreen.h"
@@ -50,6 +51,33 @@ TEST(QtWindow, WebViewFillsTheScreenLessTheMargins)
     EXPECT_TRUE(view->isVisible());
     window.setWebViewShown(true);
     EXPECT_EQ(view->geometry(), QRect(0, 0, 800, 300));
+    window.setWebView(nullptr);
+    delete view;
+}
+
+TEST(QtWindow, PageFullScreenCoversTheMarginsUntilItEnds)
+{
+    QtScreen screen(400, 800, 160);
+    QtRenderer renderer;
+    QtInput input;
+    QtWindow window(screen, renderer, input, false);
+    QWidget* view = new QWidget;
+    window.setWebView(view);
+    window.setWebViewShown(true);
+    window.setWebViewMargins(0, 50, 0, 100);
+
+    window.setPageFullScreen(true);
+    EXPECT_EQ(view->geometry(), window.rect());
+    // Margins set meanwhile (a banner shown) wait for the page to leave full screen.
+    window.setWebViewMargins(0, 0, 0, 120);
+    EXPECT_EQ(view->geometry(), window.rect());
+    window.setWebViewShown(false);
+    EXPECT_FALSE(window.rect().intersects(view->geometry()));
+    window.setWebViewShown(true);
+
+    window.setPageFullScreen(false);
+    EXPECT_EQ(window.size(), QSize(400, 800));
+    EXPECT_EQ(view->geometry(), QRect(0, 0, 400, 680));
     window.setWebView(nullptr);
     delete view;
 }
