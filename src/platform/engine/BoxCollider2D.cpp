@@ -14,10 +14,8 @@ void BoxCollider2D::readFields(const JsonValue& fields)
     field::readVec2(fields, "offset", m_offset, e.log());
 }
 
-bool BoxCollider2D::containsWorldPoint(const Vec2& point) const
+BoxCollider2D::Bounds BoxCollider2D::worldBounds() const
 {
-    if (!enabled() || !node().activeInHierarchy() || node().isDestroyPending())
-        return false;
     Vec3 origin = node().worldPosition();
     Vec3 scale = node().worldScale();
     // A mirrored node (negative scale) covers the same area.
@@ -25,7 +23,15 @@ bool BoxCollider2D::containsWorldPoint(const Vec2& point) const
     float centreY = origin.y + m_offset.y * scale.y;
     float halfWidth = std::fabs(m_size.x * scale.x) * 0.5f;
     float halfHeight = std::fabs(m_size.y * scale.y) * 0.5f;
-    return std::fabs(point.x - centreX) <= halfWidth && std::fabs(point.y - centreY) <= halfHeight;
+    return {{centreX - halfWidth, centreY - halfHeight}, {centreX + halfWidth, centreY + halfHeight}};
+}
+
+bool BoxCollider2D::containsWorldPoint(const Vec2& point) const
+{
+    if (!enabled() || !node().activeInHierarchy() || node().isDestroyPending())
+        return false;
+    const Bounds box = worldBounds();
+    return point.x >= box.min.x && point.x <= box.max.x && point.y >= box.min.y && point.y <= box.max.y;
 }
 
 } // namespace vexa

@@ -4,7 +4,8 @@
 namespace vexa {
 
 // An axis-aligned box around the node, scaled with it. Fields: "size" [w,h], "offset" [x,y].
-// When colliders overlap, the frontmost wins: the smallest world z, then the later in scene order.
+// When colliders overlap, the frontmost wins, by the rule that orders drawing (Depth in
+// DrawList.h): a collider stands where the frontmost drawable of its node is drawn.
 class BoxCollider2D : public Component {
 public:
     void readFields(const JsonValue& fields) override;
@@ -12,6 +13,11 @@ public:
     void setSize(const Vec2& size) { m_size = size; }
     const Vec2& offset() const { return m_offset; }
     void setOffset(const Vec2& offset) { m_offset = offset; }
+    struct Bounds {
+        Vec2 min, max;
+    };
+    // The box in world units.
+    Bounds worldBounds() const;
     bool containsWorldPoint(const Vec2& point) const;
 
 private:

@@ -3,9 +3,11 @@
 #include "BoxCollider2D.h"
 #include "Camera.h"
 #include "Component.h"
+#include "Drawable.h"
 #include "JsonFields.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace vexa {
@@ -168,6 +170,23 @@ std::vector<NodeId> Engine::sceneOrderAll() const
     for (auto& root : m_roots)
         appendSubtree(*root, false, ids);
     return ids;
+}
+
+std::vector<Engine::LayeredNode> Engine::layeredSceneOrder() const
+{
+    std::vector<LayeredNode> nodes;
+    nodes.reserve(m_nodes.size());
+    auto append = [&nodes](auto& self, const Node& node, Layer inherited) -> void {
+        if (node.isDestroyPending() || !node.activeSelf())
+            return;
+        const Layer layer = node.overlaySelf() ? Layer::Overlay : inherited;
+        nodes.push_back({node.id(), layer});
+        for (auto& child : node.children())
+            self(self, *child, layer);
+    };
+    for (auto& root : m_roots)
+        append(append, *root, Layer::Scene);
+    return nodes;
 }
 
 Node* Engine::find(std::string_view name) const
@@ -363,6 +382,9 @@ Result<Node*> Engine::buildNode(const JsonValue& description, Node* parent, int 
     bool active = true;
     if (field::readBool(description, "active", active, m_log))
         node->m_active = active;
+    bool overlay = false;
+    if (field::readBool(description, "overlay", overlay, m_log))
+        node->m_overlay = overlay;
 
     buildComponents(description, *node);
     buildChildren(description, *node, depth);
@@ -526,11 +548,74 @@ void Engine::flushDestroys()
 void Engine::drawGui()
 {
     m_gui.clear();
-    for (NodeId id : sceneOrder())
-        if (Node* node = nodeById(id))
-            forEachLiveComponent(*node, [this](Component& c) { c.onGui(m_gui); });
+    m_labelOwners.clear();
+    const std::vector<LayeredNode> order = layeredSceneOrder();
+    for (std::size_t sequence = 0; sequence < order.size(); ++sequence) {
+        Node* node = nodeById(order[sequence].id);
+        if (!node)
+            continue;
+        forEachLiveComponent(*node, [this](Component& c) { c.onGui(m_gui); });
+        const Depth depth{order[sequence].layer, true, 0, 0, sequence};
+        while (m_labelOwners.size() < m_gui.labels().size())
+            m_labelOwners.emplace_back(order[sequence].id, depth);
+    }
+    buildDrawList();
     if (m_renderer)
-        m_renderer->render(*this, m_gui);
+        m_renderer->render(m_drawList);
+}
+
+void Engine::buildDrawList()
+{
+    m_drawList.items.clear();
+    m_drawList.overlayTapAreas.clear();
+    const Camera* camera = mainCamera();
+    m_drawList.background = camera ? camera->background() : Color{0, 0, 0, 1};
+    if (camera) {
+        const DrawView view(*camera, static_cast<float>(m_platform.screen().height()));
+        const std::vector<LayeredNode> order = layeredSceneOrder();
+        for (std::size_t sequence = 0; sequence < order.size(); ++sequence) {
+            const Node* node = nodeById(order[sequence].id);
+            if (!node)
+                continue;
+            const Layer layer = order[sequence].layer;
+            for (auto& component : node->components()) {
+                if (!component->m_created || !component->m_enabled)
+                    continue;
+                if (const auto* drawable = dynamic_cast<const Drawable*>(component.get())) {
+                    DrawItem item;
+                    if (!drawable->draw(view, item))
+                        continue;
+                    item.depth = {layer, false, drawable->order(), node->worldPosition().z, sequence};
+                    item.node = node->id();
+                    m_drawList.items.push_back(std::move(item));
+                } else if (const auto* collider = dynamic_cast<const BoxCollider2D*>(component.get());
+                           collider && layer == Layer::Overlay) {
+                    const BoxCollider2D::Bounds box = collider->worldBounds();
+                    const Vec2 topLeft = view.toScreen({box.min.x, box.max.y, 0});
+                    const Vec2 bottomRight = view.toScreen({box.max.x, box.min.y, 0});
+                    m_drawList.overlayTapAreas.push_back(
+                        {topLeft.x, topLeft.y, bottomRight.x - topLeft.x, bottomRight.y - topLeft.y});
+                }
+            }
+        }
+    }
+    const std::vector<GuiLabel>& labels = m_gui.labels();
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        const GuiLabel& label = labels[i];
+        DrawItem item;
+        item.kind = DrawItem::Kind::Label;
+        item.node = m_labelOwners[i].first;
+        item.depth = m_labelOwners[i].second;
+        item.rect = {label.x, label.y, label.width, label.height};
+        item.text = label.text;
+        item.pixelSize = static_cast<float>(std::max(1, label.fontPixels));
+        item.color = label.color;
+        item.wrap = true;
+        m_drawList.items.push_back(std::move(item));
+    }
+    // Back to front; items of one node keep the order of its components.
+    std::stable_sort(m_drawList.items.begin(), m_drawList.items.end(),
+                     [](const DrawItem& a, const DrawItem& b) { return b.depth.inFrontOf(a.depth); });
 }
 
 // --- queries ---------------------------------------------------------------
@@ -545,6 +630,16 @@ Camera* Engine::mainCamera() const
     return nullptr;
 }
 
+int Engine::drawOrderOf(const Node& node)
+{
+    std::optional<int> highest;
+    for (auto& component : node.components())
+        if (const auto* drawable = dynamic_cast<const Drawable*>(component.get());
+            drawable && drawable->m_created && drawable->m_enabled)
+            highest = std::max(highest.value_or(drawable->order()), drawable->order());
+    return highest.value_or(0);
+}
+
 BoxCollider2D* Engine::hitTest(const Vec2& screenPixels) const
 {
     Camera* camera = mainCamera();
@@ -552,20 +647,20 @@ BoxCollider2D* Engine::hitTest(const Vec2& screenPixels) const
         return nullptr;
     Vec2 world = camera->screenToWorld(screenPixels);
     BoxCollider2D* best = nullptr;
-    float bestZ = 0;
-    for (NodeId id : sceneOrder()) {
-        Node* node = nodeById(id);
+    Depth bestDepth;
+    const std::vector<LayeredNode> order = layeredSceneOrder();
+    for (std::size_t sequence = 0; sequence < order.size(); ++sequence) {
+        Node* node = nodeById(order[sequence].id);
         if (!node)
             continue;
         for (auto& component : node->components()) {
             auto* collider = dynamic_cast<BoxCollider2D*>(component.get());
             if (!collider || !collider->containsWorldPoint(world))
                 continue;
-            // Smaller z is nearer the camera; at equal z the later one is drawn on top.
-            float z = node->worldPosition().z;
-            if (!best || z <= bestZ) {
+            const Depth depth{order[sequence].layer, false, drawOrderOf(*node), node->worldPosition().z, sequence};
+            if (!best || depth.inFrontOf(bestDepth)) {
                 best = collider;
-                bestZ = z;
+                bestDepth = depth;
             }
         }
     }

@@ -11,15 +11,23 @@
 //   6. routines;
 //   7. tweens, on scaled time;
 //   8. deferred destroys (ids looked up again); then a scene load requested during the frame;
-//   9. GUI pass and draw.
+//   9. GUI pass, then the draw list (DrawList.h), handed to the renderer.
+//
+// Drawing and hit testing share one "in front" rule (Depth in DrawList.h). The draw list
+// has two layers: the scene layer, drawn under the web view, and the overlay layer, drawn
+// over it, which holds every node marked "overlay" and everything under such a node (the
+// overlay buttons, the banner, the ad screens, the performance overlay). Over a shown
+// page a tap on something the overlay layer draws, or on one of its colliders, goes to
+// the shell; every other tap goes to the page.
 //
 // Scene files ("scenes/main") and templates ("prefab/X") are JSON node trees:
-//   { "name": "Preloader", "active": true, "position": [x, y, z], "scale": [x, y, z],
+//   { "name": "Preloader", "active": true, "overlay": false, "position": [x, y, z], "scale": [x, y, z],
 //     "components": [ { "type": "CPreloader", ...fields } ],
 //     "children": [ ...nodes, or { "template": "prefab/Loading", "name": ..., "position": ... } ] }
 // A scene file is { "nodes": [ ...nodes ] }; a template file is one node.
 #include "Clock.h"
 #include "ComponentRegistry.h"
+#include "DrawList.h"
 #include "Gui.h"
 #include "Log.h"
 #include "Node.h"
@@ -127,6 +135,14 @@ private:
     void createComponent(Component& component);
     // Ids of the live nodes active in the hierarchy, in scene order (depth first, as written).
     std::vector<NodeId> sceneOrder() const;
+    struct LayeredNode {
+        NodeId id;
+        Layer layer;
+    };
+    // The same order, with the layer each node is drawn in.
+    std::vector<LayeredNode> layeredSceneOrder() const;
+    // The highest draw order among the node's live drawables; 0 when it has none.
+    static int drawOrderOf(const Node& node);
     // The same order, inactive nodes included (pending destroys still left out).
     std::vector<NodeId> sceneOrderAll() const;
     // Calls f on every component of the node that has come to life and is enabled,
@@ -140,6 +156,7 @@ private:
     void dispatchPointer();
     void flushDestroys();
     void drawGui();
+    void buildDrawList();
 
     Platform& m_platform;
     Log m_log;
@@ -150,6 +167,9 @@ private:
     Tweens m_tweens;
     Routines m_routines;
     Gui m_gui;
+    // The node, layer and scene position of each of this frame's GUI labels.
+    std::vector<std::pair<NodeId, Depth>> m_labelOwners;
+    DrawList m_drawList;
     Renderer* m_renderer = nullptr;
     InputFrame m_input;
 

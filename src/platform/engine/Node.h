@@ -33,6 +33,11 @@ public:
     bool activeInHierarchy() const;
     void setActive(bool active);
 
+    // Marked to be drawn over the web view, in the overlay layer (Engine.h), with its
+    // whole subtree; "overlay": true in a scene or template file.
+    bool overlaySelf() const { return m_overlay; }
+    void setOverlay(bool overlay) { m_overlay = overlay; }
+
     // Non-owning; null for a root node.
     Node* parent() const { return m_parent; }
     const std::vector<std::unique_ptr<Node>>& children() const { return m_children; }
@@ -87,6 +92,7 @@ private:
     bool m_active = true;
     bool m_destroyPending = false;
     bool m_keepAlive = false;
+    bool m_overlay = false;
     Node* m_parent = nullptr;
     std::vector<std::unique_ptr<Node>> m_children;
     std::vector<std::unique_ptr<Component>> m_components;

@@ -1,14 +1,14 @@
 #pragma once
-// Draws the scene at the end of each frame; the backend provides it.
+// Paints each frame's draw list; the backend provides it.
 namespace vexa {
 
-class Engine;
-class Gui;
+struct DrawList;
 
 class Renderer {
 public:
     virtual ~Renderer() = default;
-    virtual void render(const Engine& engine, const Gui& gui) = 0;
+    // At the end of every frame; the list is the engine's and changes with the next frame.
+    virtual void render(const DrawList& list) = 0;
 };
 
 } // namespace vexa

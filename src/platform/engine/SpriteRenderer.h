@@ -1,13 +1,14 @@
 #pragma once
-#include "Component.h"
+#include "Drawable.h"
 #include "Resources.h"
 
 namespace vexa {
 
 // Fields: "sprite" (resource path), "color" [r,g,b,a], "material" (resource path), "order" (draw order).
-class SpriteRenderer : public Component {
+class SpriteRenderer : public Drawable {
 public:
     void readFields(const JsonValue& fields) override;
+    bool draw(const DrawView& view, DrawItem& item) const override;
 
     const std::shared_ptr<const Sprite>& sprite() const { return m_sprite; }
     void setSprite(std::shared_ptr<const Sprite> sprite) { m_sprite = std::move(sprite); }
@@ -16,8 +17,6 @@ public:
     // null: the default material.
     const std::shared_ptr<const Material>& material() const { return m_material; }
     void setMaterial(std::shared_ptr<const Material> material) { m_material = std::move(material); }
-    int order() const { return m_order; }
-    void setOrder(int order) { m_order = order; }
 
     // World-space size of the sprite's bounds: its size in units times the world scale.
     Vec2 worldSize() const;
@@ -26,7 +25,6 @@ private:
     std::shared_ptr<const Sprite> m_sprite;
     std::shared_ptr<const Material> m_material;
     Color m_color;
-    int m_order = 0;
 };
 
 } // namespace vexa

@@ -1,18 +1,18 @@
 #pragma once
-#include "Component.h"
+#include "Drawable.h"
 #include "Resources.h"
 
 #include <string>
 
 namespace vexa {
 
-enum class TextAlign { Left, Center, Right };
-
 // Fields: "text", "font" (resource path), "size" (height in game units), "color" [r,g,b,a],
 // "align" ("left", "center", "right"), "width" (wrap width in game units, 0 = none), "order".
-class Text : public Component {
+class Text : public Drawable {
 public:
     void readFields(const JsonValue& fields) override;
+    // The outline is the Outline component of the same node, when enabled.
+    bool draw(const DrawView& view, DrawItem& item) const override;
 
     const std::string& text() const { return m_text; }
     void setText(std::string text) { m_text = std::move(text); }
@@ -24,7 +24,6 @@ public:
     void setSize(float size) { m_size = size; }
     TextAlign align() const { return m_align; }
     float wrapWidth() const { return m_wrapWidth; }
-    int order() const { return m_order; }
 
 private:
     std::string m_text;
@@ -33,7 +32,6 @@ private:
     float m_size = 0.5f;
     TextAlign m_align = TextAlign::Center;
     float m_wrapWidth = 0;
-    int m_order = 0;
 };
 
 // Outline effect of the Text on the same node. Fields: "color" [r,g,b,a], "distance" (game units).

@@ -10,6 +10,7 @@ HeadlessHarness::HeadlessHarness(HeadlessOptions platformOptions, HarnessOptions
 {
     m_engine = std::make_unique<Engine>(*m_platform, options.assetsRoot);
     m_engine->random().seed(options.seed);
+    m_engine->setRenderer(&m_renderer);
     m_engine->log().setSink([this](std::string_view line) {
         m_log.emplace_back(line);
         if (m_echo)

@@ -3,6 +3,7 @@
 // ticks frames with a fixed frame time and seeds the shared random generator.
 #include "Engine.h"
 #include "HeadlessPlatform.h"
+#include "HeadlessRenderer.h"
 
 #include <cstdint>
 #include <memory>
@@ -25,6 +26,8 @@ public:
 
     HeadlessPlatform& platform() { return *m_platform; }
     Engine& engine() { return *m_engine; }
+    // Set as the engine's renderer from the start; a test may set its own instead.
+    HeadlessRenderer& renderer() { return m_renderer; }
 
     void frame(float dt = 1 / 60.f) { m_engine->tick(dt); }
     void frames(int count, float dt = 1 / 60.f);
@@ -41,6 +44,7 @@ public:
 private:
     // Declared first, destroyed last: the engine and the shell go before the platform.
     std::unique_ptr<HeadlessPlatform> m_platform;
+    HeadlessRenderer m_renderer;
     std::unique_ptr<Engine> m_engine;
     std::vector<std::string> m_log;
     bool m_echo;

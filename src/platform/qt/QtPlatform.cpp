@@ -91,7 +91,7 @@ QtPlatform::QtPlatform(QtPlatformOptions options)
         if (m_webView)
             m_webView->updateZoom();
     };
-    m_renderer.onChanged = [this] { m_window->update(); };
+    m_renderer.onChanged = [this] { m_window->drawingChanged(); };
 }
 
 QtPlatform::~QtPlatform()

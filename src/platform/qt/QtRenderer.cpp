@@ -1,12 +1,9 @@
 #include "QtRenderer.h"
 
-#include "Camera.h"
-#include "Engine.h"
 #include "QtLog.h"
-#include "SpriteRenderer.h"
-#include "Text.h"
 
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QPainter>
 
 #include <algorithm>
@@ -51,142 +48,72 @@ QImage tinted(const QImage& source, const Color& tint)
     return out;
 }
 
-bool isGreyMaterial(const std::shared_ptr<const Material>& material)
+int alignmentFlags(const DrawItem& item)
 {
-    if (!material || material->shader != "saturation")
-        return false;
-    // A saturation of 1 or more is the plain colour; the shell's disabled look names none.
-    auto found = material->parameters.find("saturation");
-    return found == material->parameters.end() || found->second < 1;
+    int flags = item.align == TextAlign::Left    ? Qt::AlignLeft
+                : item.align == TextAlign::Right ? Qt::AlignRight
+                                                 : Qt::AlignHCenter;
+    flags |= item.centredVertically ? Qt::AlignVCenter : Qt::AlignTop;
+    if (item.wrap)
+        flags |= Qt::TextWordWrap;
+    return flags;
 }
+
+QRectF toQRectF(const ScreenRect& r) { return QRectF(r.x, r.y, r.width, r.height); }
 
 } // namespace
 
-void QtRenderer::render(const Engine& engine, const Gui& gui)
+void QtRenderer::render(const DrawList& list)
 {
-    const Screen& screen = engine.platform().screen();
-    m_screenHeight = static_cast<float>(screen.height());
-
-    std::vector<Queued> queued;
-    std::size_t sequence = 0;
-    QColor background(Qt::black);
-    if (const Camera* camera = engine.mainCamera()) {
-        background = toQColor(camera->background());
-        for (const auto& root : engine.roots())
-            collect(engine, *root, queued, sequence);
-    }
-    std::stable_sort(queued.begin(), queued.end(), [](const Queued& a, const Queued& b) {
-        return a.order != b.order ? a.order < b.order : a.sequence < b.sequence;
-    });
-
-    std::vector<Item> items;
-    items.reserve(queued.size() + gui.labels().size());
-    for (auto& q : queued)
-        items.push_back(std::move(q.item));
-    for (const GuiLabel& label : gui.labels()) {
-        Item item;
-        item.kind = Item::Kind::Text;
-        item.rect = QRectF(label.x, label.y, label.width, label.height);
-        item.text = QString::fromStdString(label.text);
-        item.font.setPixelSize(std::max(1, label.fontPixels));
-        item.color = toQColor(label.color);
-        item.flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
-        items.push_back(std::move(item));
-    }
-
-    if (items == m_items && background == m_background)
+    if (list == m_list)
         return;
-    m_items = std::move(items);
-    m_background = background;
+    m_list = list;
+    m_background = toQColor(list.background);
+    m_painted.clear();
+    m_painted.reserve(list.items.size());
+    for (const DrawItem& item : list.items)
+        if (Painted painted; prepare(item, painted))
+            m_painted.push_back(std::move(painted));
     if (onChanged)
         onChanged();
 }
 
-void QtRenderer::collect(const Engine& engine, const Node& node, std::vector<Queued>& out, std::size_t& sequence)
+bool QtRenderer::prepare(const DrawItem& item, Painted& out)
 {
-    if (!node.activeSelf() || node.isDestroyPending())
-        return;
-    const Camera* camera = engine.mainCamera();
-    const float unitsToPixels = m_screenHeight / (2 * std::max(0.0001f, camera->orthographicSize()));
-    const Vec3 world = node.worldPosition();
-    const Vec2 screen = camera->worldToScreen({world.x, world.y});
-    const QPointF centre(screen.x, m_screenHeight - screen.y);
-
-    for (const auto& component : node.components()) {
-        if (!component->enabled())
-            continue;
-        if (const auto* sprite = dynamic_cast<const SpriteRenderer*>(component.get())) {
-            if (!sprite->sprite() || sprite->color().a <= 0)
-                continue;
-            const Vec2 size = sprite->worldSize();
-            const qreal w = std::abs(size.x) * unitsToPixels;
-            const qreal h = std::abs(size.y) * unitsToPixels;
-            if (w < 0.01 || h < 0.01)
-                continue;
-            Item item;
-            item.kind = Item::Kind::Image;
-            item.image = image(sprite->sprite()->file, sprite->color(), isGreyMaterial(sprite->material()));
-            if (!item.image)
-                continue;
-            item.rect = QRectF(centre.x() - w / 2, centre.y() - h / 2, w, h);
-            item.flipX = size.x < 0;
-            item.flipY = size.y < 0;
-            item.opacity = std::clamp(sprite->color().a, 0.0f, 1.0f);
-            out.push_back({sprite->order(), sequence++, std::move(item)});
-        } else if (const auto* text = dynamic_cast<const Text*>(component.get())) {
-            if (text->text().empty() || text->color().a <= 0)
-                continue;
-            const Vec3 scale = node.worldScale();
-            const qreal pixelHeight = std::abs(text->size() * scale.y) * unitsToPixels;
-            if (pixelHeight < 1)
-                continue;
-            Item item;
-            item.kind = Item::Kind::Text;
-            item.text = QString::fromStdString(text->text());
-            if (text->font()) {
-                const QString family = fontFamily(text->font()->file);
-                if (!family.isEmpty())
-                    item.font.setFamily(family);
-            }
-            item.font.setPixelSize(static_cast<int>(std::lround(pixelHeight)));
-            item.color = toQColor(text->color());
-            const qreal wrap = std::abs(text->wrapWidth() * scale.x) * unitsToPixels;
-            // Unwrapped text is laid out in a box wide enough for any line, anchored so
-            // that the node's position is its left end, centre or right end.
-            const qreal boxWidth = wrap > 0 ? wrap : 8.0 * std::max<qreal>(m_screenHeight, 1);
-            const qreal boxHeight = pixelHeight * 4 + (wrap > 0 ? m_screenHeight : 0);
-            qreal left = centre.x() - boxWidth / 2;
-            int horizontal = Qt::AlignHCenter;
-            if (text->align() == TextAlign::Left) {
-                horizontal = Qt::AlignLeft;
-                if (wrap <= 0)
-                    left = centre.x();
-            } else if (text->align() == TextAlign::Right) {
-                horizontal = Qt::AlignRight;
-                if (wrap <= 0)
-                    left = centre.x() - boxWidth;
-            }
-            item.rect = QRectF(left, centre.y() - boxHeight / 2, boxWidth, boxHeight);
-            item.flags = horizontal | Qt::AlignVCenter | (wrap > 0 ? Qt::TextWordWrap : 0);
-            if (const auto* outline = node.getComponent<Outline>(); outline && outline->enabled()) {
-                item.outlineColor = toQColor(outline->effectColor());
-                item.outlinePixels = std::abs(outline->distance()) * unitsToPixels;
-            }
-            item.opacity = 1;
-            out.push_back({text->order(), sequence++, std::move(item)});
-        }
+    out.layer = item.depth.layer;
+    out.rect = toQRectF(item.rect);
+    if (item.kind == DrawItem::Kind::Sprite) {
+        out.isImage = true;
+        out.image = image(item.file, item.color, item.grey);
+        out.flipX = item.flipX;
+        out.flipY = item.flipY;
+        out.opacity = std::clamp(item.color.a, 0.0f, 1.0f);
+        return out.image != nullptr;
     }
-    for (const auto& child : node.children())
-        collect(engine, *child, out, sequence);
+    out.isImage = false;
+    out.text = QString::fromStdString(item.text);
+    if (!item.file.empty())
+        if (const QString family = fontFamily(item.file); !family.isEmpty())
+            out.font.setFamily(family);
+    out.font.setPixelSize(std::max(1, static_cast<int>(std::lround(item.pixelSize))));
+    out.color = toQColor(item.color);
+    out.flags = alignmentFlags(item);
+    if (item.outlineColor.a > 0 && item.outlinePixels > 0) {
+        out.outlineColor = toQColor(item.outlineColor);
+        out.outlinePixels = item.outlinePixels;
+    }
+    return true;
 }
 
-void QtRenderer::paint(QPainter& painter) const
+void QtRenderer::paint(QPainter& painter, Layer layer) const
 {
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    for (const Item& item : m_items) {
-        if (item.kind == Item::Kind::Image) {
+    for (const Painted& item : m_painted) {
+        if (item.layer != layer)
+            continue;
+        if (item.isImage) {
             painter.save();
             painter.setOpacity(item.opacity);
             if (item.flipX || item.flipY) {
@@ -199,7 +126,7 @@ void QtRenderer::paint(QPainter& painter) const
             continue;
         }
         painter.setFont(item.font);
-        if (item.outlineColor.alpha() > 0 && item.outlinePixels > 0) {
+        if (item.outlineColor.alpha() > 0) {
             // The outline effect: the text in the outline colour moved in the eight
             // directions, the text itself on top.
             painter.setPen(item.outlineColor);
@@ -212,6 +139,29 @@ void QtRenderer::paint(QPainter& painter) const
         painter.setPen(item.color);
         painter.drawText(item.rect, item.flags, item.text);
     }
+}
+
+QRegion QtRenderer::overlayRegion(qreal scale) const
+{
+    auto inWindow = [scale](const QRectF& r) {
+        return QRectF(r.x() * scale, r.y() * scale, r.width() * scale, r.height() * scale).toAlignedRect();
+    };
+    QRegion region;
+    for (const Painted& item : m_painted) {
+        if (item.layer != Layer::Overlay)
+            continue;
+        if (item.isImage) {
+            region += inWindow(item.rect);
+            continue;
+        }
+        // Text is clipped to its box; antialiased edges and the outline reach a little further.
+        const qreal margin = item.outlinePixels + 1;
+        const QRectF inked = QFontMetricsF(item.font).boundingRect(item.rect, item.flags, item.text);
+        region += inWindow(inked.adjusted(-margin, -margin, margin, margin) & item.rect);
+    }
+    for (const ScreenRect& area : m_list.overlayTapAreas)
+        region += inWindow(toQRectF(area));
+    return region;
 }
 
 std::shared_ptr<const QImage> QtRenderer::image(const std::string& file, const Color& tint, bool grey)

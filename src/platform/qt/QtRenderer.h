@@ -1,15 +1,16 @@
 #pragma once
-// Draws the engine's scene with QPainter. render() runs at the end of each engine
-// frame and turns the scene into a display list in screen pixels (origin top left);
-// the window paints that list, so painting never touches the engine. The window is
-// asked to repaint only when the list changed.
-#include "Math.h"
+// Paints the engine's draw list with QPainter. render() runs at the end of each engine
+// frame and turns the list into what QPainter needs (images tinted and greyed once,
+// fonts loaded once); the window and the overlay layer paint that, so painting never
+// touches the engine. They are asked to repaint only when the list changed.
+#include "DrawList.h"
 #include "Renderer.h"
 
 #include <QColor>
 #include <QFont>
 #include <QImage>
 #include <QRectF>
+#include <QRegion>
 #include <QString>
 
 #include <functional>
@@ -22,51 +23,46 @@ class QPainter;
 
 namespace vexa {
 
-class Node;
-
 class QtRenderer final : public Renderer {
 public:
-    struct Item {
-        enum class Kind { Image, Text } kind = Kind::Image;
-        std::shared_ptr<const QImage> image; // Image
-        QRectF rect;                         // Image: target; Text: layout box
-        bool flipX = false, flipY = false;
-        qreal opacity = 1;
-        QString text; // Text
-        QFont font;
-        QColor color;
-        int flags = 0;           // Qt::AlignmentFlag | Qt::TextWordWrap
-        QColor outlineColor;     // alpha 0: no outline
-        qreal outlinePixels = 0;
-        bool operator==(const Item&) const = default;
-    };
+    void render(const DrawList& list) override;
+    // Paints one layer of the last list, back to front; the painter is in screen pixels.
+    void paint(QPainter& painter, Layer layer) const;
+    // Where the overlay layer draws or takes taps, in window pixels (screen pixels times
+    // scale); empty when the overlay layer has nothing.
+    QRegion overlayRegion(qreal scale) const;
 
-    void render(const Engine& engine, const Gui& gui) override;
-    // Paints the last list; the painter is in screen pixels.
-    void paint(QPainter& painter) const;
-
-    const std::vector<Item>& items() const { return m_items; }
     const QColor& background() const { return m_background; }
 
     // Called when the list changed since the last paint.
     std::function<void()> onChanged;
 
 private:
-    struct Queued {
-        int order;
-        std::size_t sequence;
-        Item item;
+    // A draw item as QPainter takes it.
+    struct Painted {
+        Layer layer = Layer::Scene;
+        bool isImage = true;
+        std::shared_ptr<const QImage> image; // image
+        QRectF rect;                         // image: target; text: layout box
+        bool flipX = false, flipY = false;
+        qreal opacity = 1;
+        QString text; // text
+        QFont font;
+        QColor color;
+        int flags = 0; // Qt::AlignmentFlag | Qt::TextWordWrap
+        QColor outlineColor; // alpha 0: no outline
+        qreal outlinePixels = 0;
     };
-    void collect(const Engine& engine, const Node& node, std::vector<Queued>& out, std::size_t& sequence);
+    // false when there is nothing to paint (an image that cannot be read).
+    bool prepare(const DrawItem& item, Painted& out);
     std::shared_ptr<const QImage> image(const std::string& file, const Color& tint, bool grey);
     QString fontFamily(const std::string& file);
 
-    std::vector<Item> m_items;
+    DrawList m_list;
+    std::vector<Painted> m_painted;
     QColor m_background{Qt::black};
     std::map<std::string, std::shared_ptr<const QImage>> m_images;
     std::map<std::string, QString> m_fonts;
-    // The frame's view: screen size and game units -> pixels.
-    float m_screenHeight = 0;
 };
 
 } // namespace vexa

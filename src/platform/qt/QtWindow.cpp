@@ -2,6 +2,7 @@
 
 #include "QtInput.h"
 #include "QtLog.h"
+#include "QtOverlayLayer.h"
 #include "QtRenderer.h"
 #include "QtScreen.h"
 
@@ -16,7 +17,8 @@
 namespace vexa {
 
 QtWindow::QtWindow(QtScreen& screen, QtRenderer& renderer, QtInput& input, bool fullScreen)
-    : m_screen(screen), m_renderer(renderer), m_input(input), m_fullScreen(fullScreen)
+    : m_screen(screen), m_renderer(renderer), m_input(input), m_fullScreen(fullScreen),
+      m_overlay(new QtOverlayLayer(renderer, *this))
 {
     setObjectName(QStringLiteral("vexa-window"));
     setWindowTitle(QStringLiteral("Vexa Shell"));
@@ -60,7 +62,13 @@ void QtWindow::fitToScreen()
         setFixedSize(size);
     }
     placeWebView();
+    drawingChanged();
+}
+
+void QtWindow::drawingChanged()
+{
     update();
+    m_overlay->refresh(m_scale);
 }
 
 void QtWindow::setWebView(QWidget* view)
@@ -70,6 +78,7 @@ void QtWindow::setWebView(QWidget* view)
         view->setParent(this);
         placeWebView();
         view->show();
+        m_overlay->raise();
     }
 }
 
@@ -81,6 +90,7 @@ void QtWindow::setWebViewShown(bool shown)
         return;
     if (shown) {
         m_webView->raise();
+        m_overlay->raise();
         m_webView->setFocus();
     } else if (m_webView->isAncestorOf(QApplication::focusWidget()) || m_webView->hasFocus()) {
         // Keys must not go to a page nobody sees.
@@ -138,7 +148,7 @@ void QtWindow::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.fillRect(rect(), m_renderer.background());
     painter.scale(m_scale, m_scale);
-    m_renderer.paint(painter);
+    m_renderer.paint(painter, Layer::Scene);
 }
 
 void QtWindow::mousePressEvent(QMouseEvent* event)
@@ -170,6 +180,7 @@ void QtWindow::resizeEvent(QResizeEvent*)
     QtTrace::line("window " + std::to_string(width()) + "x" + std::to_string(height()) +
                   (isFullScreen() ? " full screen" : ""));
     placeWebView();
+    m_overlay->refresh(m_scale);
 }
 
 } // namespace vexa

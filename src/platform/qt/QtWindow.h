@@ -1,12 +1,14 @@
 #pragma once
 // The shell's window. Its client area shows the device screen scaled to fit the
-// desktop (one device pixel = scale() window pixels); the scene is painted under the
-// web view, which is a child placed by the margins the shell sets.
+// desktop (one device pixel = scale() window pixels). From the bottom up: the scene
+// layer of the draw list, painted by the window itself; the web view, a child placed by
+// the margins the shell sets; the overlay layer (QtOverlayLayer).
 #include <QWidget>
 
 namespace vexa {
 
 class QtInput;
+class QtOverlayLayer;
 class QtRenderer;
 class QtScreen;
 
@@ -19,6 +21,9 @@ public:
     qreal scale() const { return m_scale; }
     // The device screen is w x h; fit the window to it.
     void fitToScreen();
+    // The renderer's list changed: repaint both layers.
+    void drawingChanged();
+    QtOverlayLayer& overlay() const { return *m_overlay; }
 
     // The web view's widget, placed by margins in screen pixels.
     void setWebView(QWidget* view);
@@ -60,6 +65,7 @@ private:
     bool m_fullScreen;
     qreal m_scale = 1;
     QWidget* m_webView = nullptr; // owned as a child widget
+    QtOverlayLayer* m_overlay;    // owned as a child widget, stacked above the web view
     int m_margins[4] = {0, 0, 0, 0};
     bool m_webViewShown = false;
     bool m_pageFullScreen = false;

@@ -1,6 +1,8 @@
-// The QPainter renderer draws the engine's scene through the main camera: sprites
-// by draw order, tinted, the "saturation" material grey, text with its outline,
-// GUI labels on top; and it asks for a repaint only when the picture changed.
+// The QPainter renderer paints the engine's draw list: sprites where the camera puts
+// them, in front by draw order, tinted, the "saturation" material grey, text with its
+// outline, GUI labels on top; each layer on its own, the overlay layer's region for the
+// window's mask; and it asks for a repaint only when the picture changed.
+#include "BoxCollider2D.h"
 #include "Camera.h"
 #include "HeadlessHarness.h"
 #include "QtRenderer.h"
@@ -12,6 +14,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -68,13 +72,16 @@ protected:
         return renderer;
     }
 
-    QImage draw()
+    // Both layers, as the window and its overlay layer stack them; or one of them.
+    QImage draw(std::optional<Layer> only = {})
     {
         m_harness->frame();
         QImage image(200, 200, QImage::Format_ARGB32);
         image.fill(m_renderer.background());
         QPainter painter(&image);
-        m_renderer.paint(painter);
+        for (Layer layer : {Layer::Scene, Layer::Overlay})
+            if (!only || *only == layer)
+                m_renderer.paint(painter, layer);
         painter.end();
         return image;
     }
@@ -86,6 +93,15 @@ protected:
             for (int x = 0; x < image.width(); ++x)
                 n += (image.pixel(x, y) & 0xffffff) == (colour & 0xffffff);
         return n;
+    }
+
+    // Equal but for rounding: what one has and the other not is at most a pixel thin.
+    static bool nearlyEqual(const QRegion& a, const QRegion& b)
+    {
+        for (const QRect& r : a.xored(b))
+            if (r.width() > 1 && r.height() > 1)
+                return false;
+        return true;
     }
 
     QTemporaryDir m_assets;
@@ -177,6 +193,38 @@ TEST_F(QtRendererTest, GuiLabelsAreDrawnInScreenPixelsOnTop)
             blueInLabel += (image.pixel(x, y) & 0xffffff) == 0x0000ff;
     EXPECT_GT(blueInLabel, 50);
     EXPECT_EQ(countPixels(image.copy(0, 40, 200, 160), 0x0000ff), 0);
+}
+
+TEST_F(QtRendererTest, EachLayerPaintsItsOwnNodesAndTheOverlayRegionIsWhereItDrawsOrTakesTaps)
+{
+    SpriteRenderer* under = sprite("under", {-0.5f, 0, 0}, Color{1, 0, 0, 1}, 50);
+    SpriteRenderer* over = sprite("over", {0.5f, 0.5f, 0}, Color{0, 0, 1, 1});
+    over->node().setOverlay(true);
+    draw();
+    EXPECT_EQ(countPixels(draw(Layer::Scene), 0x0000ff), 0);
+    EXPECT_NEAR(countPixels(draw(Layer::Scene), 0xff0000), 50 * 50, 150);
+    EXPECT_EQ(countPixels(draw(Layer::Overlay), 0xff0000), 0);
+    EXPECT_NEAR(countPixels(draw(Layer::Overlay), 0x0000ff), 50 * 50, 150);
+
+    // At twice the size: the blue square, screen (125, 25) to (175, 75), in window pixels.
+    EXPECT_TRUE(nearlyEqual(m_renderer.overlayRegion(2), QRegion(250, 50, 100, 100)));
+
+    // A collider of an overlay node takes taps beyond what the node draws.
+    Node* area = m_harness->engine().createNode("area");
+    area->setOverlay(true);
+    area->setLocalPosition({-0.5f, -0.5f, 0});
+    area->addComponent<BoxCollider2D>()->setSize({0.2f, 0.4f});
+    draw();
+    EXPECT_TRUE(nearlyEqual(m_renderer.overlayRegion(1), QRegion(125, 25, 50, 50) + QRegion(40, 130, 20, 40)));
+
+    under->node().setOverlay(true);
+    over->node().setOverlay(false);
+    area->setActive(false);
+    draw();
+    EXPECT_TRUE(nearlyEqual(m_renderer.overlayRegion(1), QRegion(25, 75, 50, 50)));
+    under->node().setOverlay(false);
+    draw();
+    EXPECT_TRUE(m_renderer.overlayRegion(1).isEmpty());
 }
 
 TEST_F(QtRendererTest, AsksForARepaintOnlyWhenThePictureChanged)

@@ -11,11 +11,12 @@ using Texts = std::vector<std::string>;
 
 struct RecordingRenderer : Renderer {
     std::vector<Texts> frames; // label texts of each render
-    void render(const Engine&, const Gui& gui) override
+    void render(const DrawList& list) override
     {
         Texts texts;
-        for (auto& label : gui.labels())
-            texts.push_back(label.text);
+        for (auto& item : list.items)
+            if (item.kind == DrawItem::Kind::Label)
+                texts.push_back(item.text);
         frames.push_back(texts);
     }
 };

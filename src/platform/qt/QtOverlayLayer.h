@@ -1,0 +1,30 @@
+#pragma once
+// The layer over the page: a transparent child of the window, stacked above the web view,
+// that paints the overlay part of the draw list. Its mask is where that part draws or
+// takes taps, so Qt hands it only the mouse and touch events that land there (which it
+// leaves to the window under it: the shell's input) and every other one to what lies
+// beneath, the page where it is shown.
+#include <QWidget>
+
+namespace vexa {
+
+class QtRenderer;
+
+class QtOverlayLayer final : public QWidget {
+    Q_OBJECT
+public:
+    QtOverlayLayer(QtRenderer& renderer, QWidget& window);
+
+    // After the draw list changed, or the window was resized or scaled (window pixels
+    // per screen pixel).
+    void refresh(qreal scale);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QtRenderer& m_renderer;
+    qreal m_scale = 1;
+};
+
+} // namespace vexa
