@@ -1,7 +1,7 @@
 // The loading screen as the headless backend records it: what a player sees while the
 // page files are installed, in screen pixels.
-#include "CPreloader.h"
 #include "ShellTestSupport.h"
+#include "webhost/CPreloader.h"
 
 #include <gtest/gtest.h>
 
