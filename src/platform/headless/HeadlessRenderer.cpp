@@ -2,6 +2,7 @@
 
 #include "Engine.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace vexa {
@@ -10,8 +11,9 @@ namespace {
 
 std::string number(float value)
 {
+    // To a thousandth of a pixel: float noise is not a difference worth reading.
     char text[32];
-    std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+    std::snprintf(text, sizeof text, "%g", std::round(static_cast<double>(value) * 1000) / 1000);
     return text;
 }
 
@@ -79,7 +81,7 @@ std::vector<std::string> HeadlessRenderer::describe(const Engine& engine) const
         } else {
             line += " \"" + item.text + "\" " + number(item.pixelSize) + "px";
             if (item.kind == DrawItem::Kind::Text)
-                line += std::string(" ") + alignName(item.align);
+                line += std::string(" ") + alignName(item.align) + (item.wrap ? " wrapped" : "");
             if (item.outlineColor.a > 0 && item.outlinePixels > 0)
                 line += " outline " + number(item.outlinePixels) + "px";
         }

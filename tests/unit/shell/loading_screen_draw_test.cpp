@@ -23,12 +23,12 @@ TEST(LoadingScreenDrawList, IsTheBackgroundTheFrameTheBarAndThePercentageUnderTh
     // 1080 x 1920 pixels through a camera 19.2 units high: 100 pixels a unit, the origin
     // at (540, 960). The background is scaled past the screen's edges; the bar's mask is
     // scaled to a third from its left end (x -2.9); the percentage, 0.6 units high, is
-    // laid out centred in a box as wide as eight screen heights.
+    // laid out centred in a box 10.4 units wide, tall enough for a failure's lines.
     EXPECT_EQ(shell.harness->renderer().describe(shell.engine()), (std::vector<std::string>{
         "scene sprite Background preloader_bg.png (-540,-960 2160x3840) order 0 z 0",
         "scene sprite frame progress_frame.png (240,1130 600x60) order 1 z 0",
         "scene sprite bar progress_bar.png (250,1140 193.333x40) order 2 z 0",
-        "scene text Text arial.ttf (-7140,950 15360x240) \"33%\" 60px center outline 3px order 3 z 0",
+        "scene text Text arial.ttf (20,-10 1040x2160) \"33%\" 60px center wrapped outline 3px order 3 z 0",
     }));
     EXPECT_EQ(shell.harness->renderer().last().background, (Color{0, 0, 0, 1}));
 }
