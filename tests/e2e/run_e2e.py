@@ -370,15 +370,20 @@ def case_origin(ctx):
 
 def case_files(ctx):
     """An installed page loads its own script, image, sound and XHR of its own file; a
-    synchronous XHR of a file outside its folder fails and is logged once."""
+    synchronous XHR of a file outside its folder, or of the shell's database, fails and is
+    logged once."""
     shell = ctx.start('files')
     shell.wait_for(r'^E2E DONE$')
     for expected in ['SCRIPT ran', 'OWN read the page\'s own data', 'IMAGE 3x2', 'SOUND 0.1 s',
-                     'OUTSIDE failed NetworkError', 'OUTSIDE AGAIN failed NetworkError']:
+                     'OUTSIDE failed NetworkError', 'OUTSIDE AGAIN failed NetworkError',
+                     'DATABASE failed NetworkError']:
         expect(shell.matching('^%s$' % re.escape(expected)), 'no line %r; the page said: %s'
                % (expected, shell.matching(r'^(SCRIPT|OWN|OUTSIDE|IMAGE|SOUND) ')))
+    database = 'file://' + os.path.join(ctx.tmp, 'data', 'prefs.sqlite')
     refused = shell.matching(r'^FILE REFUSED: ')
-    expect(refused == ['FILE REFUSED: file:///etc/passwd'], 'refusals logged: %s' % refused)
+    expect(refused == ['FILE REFUSED: file:///etc/passwd', 'FILE REFUSED: ' + database],
+           'refusals logged: %s' % refused)
+    expect(os.path.exists(os.path.join(ctx.tmp, 'data', 'prefs.sqlite')), 'no database where the page looked')
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
