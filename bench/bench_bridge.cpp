@@ -1,5 +1,6 @@
 // The message bridge on an installed shell with the headless web view: one
-// page message decoded and dispatched, per kind of message.
+// page message decoded and dispatched, for every action of the protocol (each a
+// bound on what a flood of it costs the shell), and for messages that do nothing.
 #include "ShellFixture.h"
 #include "app/ShellHooks.h"
 #include "webhost/communicatorManager.h"
@@ -29,6 +30,9 @@ public:
         // The overlay's slots as a manager would fill them, so the button actions do their work.
         m_fills.push_back(ShellHooks::insertButton.fill([](const std::string& name) { benchmark::DoNotOptimize(name.data()); }));
         m_fills.push_back(ShellHooks::hideButton.fill([](const std::string& name) { benchmark::DoNotOptimize(name.data()); }));
+        m_fills.push_back(ShellHooks::showInterstitial.fill([] {}));
+        // The flow answers at once: the answer's path is measured with the request.
+        m_fills.push_back(ShellHooks::playVideo.fill([](const ShellHooks::VideoEnded& ended) { ended(true); }));
     }
 
     test::ShellFixture fixture;
@@ -66,19 +70,53 @@ void runBridge(benchmark::State& state, const std::string& message, bool through
 // 60 bytes, a typical message with two members besides the action.
 const std::string kTypical = R"({"action":"end_match","level":"12","score":"123456","x":"1"})";
 
-#define BRIDGE_CASE(name, text)                                                                   \
-    void BM_ManageMessage_##name(benchmark::State& state) { runBridge(state, text, false); }     \
-    BENCHMARK(BM_ManageMessage_##name);
+struct BridgeCase {
+    const char* name;
+    std::string message;
+};
 
-BRIDGE_CASE(Typical60Bytes, kTypical)
-BRIDGE_CASE(ShowPauseBut, R"({"action":"show_pause_but"})")
-BRIDGE_CASE(Trace, R"({"action":"trace","message":"level 3 started after 12.5 s"})")
-BRIDGE_CASE(GameInit, R"({"action":"game_init","params":{"orientation":"portrait","gamename":"mygame"}})")
-BRIDGE_CASE(GameReady, R"({"action":"game_ready"})")
-BRIDGE_CASE(GetSaveDataMissing, R"({"action":"get_save_data","key":"nothing","callback":"onData"})")
-BRIDGE_CASE(SetSaveData, R"({"action":"set_save_data","key":"slot1","data":{"lvl":3,"stars":[3,2,1]}})")
-BRIDGE_CASE(UnknownAction, R"({"action":"not_an_action","level":"12","score":"123456"})")
-BRIDGE_CASE(NotJson, R"(action=end_match&level=12)")
+// One row per action, in the protocol's order; then messages that act on nothing.
+const BridgeCase kCases[] = {
+    {"GameInitPortrait", R"({"action":"game_init","params":{"orientation":"portrait","gamename":"mygame"}})"},
+    {"GameInitLandscape", R"({"action":"game_init","params":{"orientation":"landscape","gamename":"mygame"}})"},
+    {"GameInitAuto", R"({"action":"game_init","params":{"orientation":"auto","gamename":"mygame"}})"},
+    {"GameReady", R"({"action":"game_ready"})"},
+    {"GetSaveDataMissing", R"({"action":"get_save_data","key":"nothing","callback":"onData"})"},
+    {"SetSaveData", R"({"action":"set_save_data","key":"slot1","data":{"lvl":3,"stars":[3,2,1]}})"},
+    {"GetSaveDataStored", R"({"action":"get_save_data","key":"slot1","callback":"onData"})"},
+    {"StartSession", R"({"action":"start_session"})"},
+    {"EndSession", R"({"action":"end_session"})"},
+    {"StartMatch", R"({"action":"start_match","level":"12"})"},
+    {"EndMatch", R"({"action":"end_match","level":"12"})"},
+    {"RestartMatch", R"({"action":"restart_match","level":"12"})"},
+    {"ShowExitBut", R"({"action":"show_exit_but"})"},
+    {"HideExitBut", R"({"action":"hide_exit_but"})"},
+    {"ShowHelpBut", R"({"action":"show_help_but"})"},
+    {"HideHelpBut", R"({"action":"hide_help_but"})"},
+    {"ShowRestartBut", R"({"action":"show_restart_but"})"},
+    {"HideRestartBut", R"({"action":"hide_restart_but"})"},
+    {"ShowConfigBut", R"({"action":"show_config_but"})"},
+    {"HideConfigBut", R"({"action":"hide_config_but"})"},
+    {"ShowPauseBut", R"({"action":"show_pause_but"})"},
+    {"HidePauseBut", R"({"action":"hide_pause_but"})"},
+    {"ShowInterlevelAd", R"({"action":"show_interlevel_ad"})"},
+    {"ShowRewardedAd", R"({"action":"show_rewarded_ad","callback":"onReward"})"},
+    {"Velmoralink", R"({"action":"velmoralink"})"},
+    {"OpenLink", R"({"action":"openlink","link":"https://vexa.games/more"})"},
+    {"OpenLinkRefused", R"({"action":"openlink","link":"file:///etc/passwd"})"},
+    {"JavascriptError", R"({"action":"javascript_error","message":"TypeError: x is undefined at game.js:12"})"},
+    {"Trace", R"({"action":"trace","message":"level 3 started after 12.5 s"})"},
+    {"Typical60Bytes", kTypical},
+    {"UnknownAction", R"({"action":"not_an_action","level":"12","score":"123456"})"},
+    {"NotJson", R"(action=end_match&level=12)"},
+};
+
+const bool kRegistered = [] {
+    for (const BridgeCase& c : kCases)
+        benchmark::RegisterBenchmark((std::string("BM_ManageMessage_") + c.name).c_str(),
+                                     [&c](benchmark::State& state) { runBridge(state, c.message, false); });
+    return true;
+}();
 
 // The whole path a page message takes: web view callback, CallFromJS log, origin check, bridge.
 void BM_PostMessage_Typical60Bytes(benchmark::State& state)
