@@ -1,6 +1,8 @@
 // vexa-shell: the shell on the Qt desktop backend. It installs the game's page files
 // while the loading screen counts, opens the page in a Qt WebEngine view and serves it.
-// With no display it runs offscreen. Every log line goes to standard output.
+// With no display it runs offscreen. Every log line goes to standard output, written by a
+// thread of its own so that a reader that falls behind never stops the shell.
+#include "LogLineWriter.h"
 #include "QtFrameLoop.h"
 #include "QtLog.h"
 #include "QtPlatform.h"
@@ -10,7 +12,6 @@
 #include "WebEngineEnvironment.h"
 #include "shell/ShellApp.h"
 
-#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
@@ -58,36 +59,6 @@ void quitOnSignals(QObject* context, std::function<void()> quit)
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
 }
-
-// Standard output written once per burst: the lines of one event-loop turn (a page
-// message and its answer log several) leave in one write when the loop is about to
-// wait, rather than one write each. Order and content are unchanged.
-class BufferedStdout {
-public:
-    static constexpr std::size_t kMaxBuffered = 64 * 1024;
-
-    ~BufferedStdout() { flush(); }
-
-    void line(std::string_view text)
-    {
-        m_buffer.append(text);
-        m_buffer += '\n';
-        if (m_buffer.size() >= kMaxBuffered)
-            flush();
-    }
-
-    void flush()
-    {
-        if (m_buffer.empty())
-            return;
-        std::fwrite(m_buffer.data(), 1, m_buffer.size(), stdout);
-        std::fflush(stdout);
-        m_buffer.clear();
-    }
-
-private:
-    std::string m_buffer;
-};
 
 // Exit statuses besides 0 (a normal quit) and 2 (a bad command line).
 constexpr int kExitInstallFailed = 3;
@@ -175,58 +146,64 @@ int main(int argc, char** argv)
     const QString screenshotFile = parser.value(screenshotOption);
     vexa::QtTrace::setEnabled(parser.isSet(traceOption));
 
-    BufferedStdout out;
-    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &app,
-                     [&out] { out.flush(); });
+    vexa::LogLineWriter out(STDOUT_FILENO);
+    vexa::setQtLogFallback([&out](std::string_view text) { out.line(text); });
 
-    vexa::QtPlatform platform(options);
-    vexa::ShellApp shell(platform, VEXA_ASSETS_DIR, [&out](std::string_view text) { out.line(text); });
-    platform.attach(shell.engine());
-    vexa::QtFrameLoop loop(shell.engine());
-    loop.start();
+    // The shell, its engine and its web view log as they go down: the writer outlives them.
+    int status = 0;
+    {
+        vexa::QtPlatform platform(options);
+        vexa::ShellApp shell(platform, VEXA_ASSETS_DIR, [&out](std::string_view text) { out.line(text); });
+        platform.attach(shell.engine());
+        vexa::QtFrameLoop loop(shell.engine());
+        loop.start();
 
-    auto saveScreenshot = [&platform](const QString& file) {
-        const bool saved = platform.window().screenshot().save(file, "PNG");
-        vexa::qtLogLine((saved ? "SCREENSHOT " : "SCREENSHOT FAILED ") + file.toStdString());
-        return saved;
-    };
-    bool screenshotTaken = false;
-    auto quitNow = [&] {
-        // The picture is taken while the page is still on screen.
-        if (!screenshotFile.isEmpty() && !screenshotTaken) {
-            screenshotTaken = true;
+        auto saveScreenshot = [&platform](const QString& file) {
+            const bool saved = platform.window().screenshot().save(file, "PNG");
+            vexa::qtLogLine((saved ? "SCREENSHOT " : "SCREENSHOT FAILED ") + file.toStdString());
+            return saved;
+        };
+        bool screenshotTaken = false;
+        auto quitNow = [&] {
+            // The picture is taken while the page is still on screen.
+            if (!screenshotFile.isEmpty() && !screenshotTaken) {
+                screenshotTaken = true;
+                saveScreenshot(screenshotFile);
+            }
+            QCoreApplication::quit();
+        };
+
+        quitOnSignals(&app, quitNow);
+
+        // The loading screen says why the game cannot start. Offscreen nobody reads it: quit at
+        // once (after the frame that drew it), the exit status telling why. In a window the
+        // player reads it and closes the window.
+        const bool offscreen = QGuiApplication::platformName() == QLatin1String("offscreen");
+        auto quitAfterFailure = [&] {
+            if (offscreen)
+                QTimer::singleShot(0, &app, quitNow);
+        };
+        platform.onLaunchFailed = [&](vexa::LaunchFailure) { quitAfterFailure(); };
+        if (platform.launchFailure())
+            quitAfterFailure();
+
+        vexa::ScriptRunner script(platform, std::move(events));
+        script.screenshot = [&](const std::string& file) { return saveScreenshot(QString::fromStdString(file)); };
+        script.quit = quitNow;
+        script.start();
+        if (runFor)
+            QTimer::singleShot(static_cast<int>(*runFor * 1000), &app, quitNow);
+
+        status = app.exec();
+        if (!screenshotFile.isEmpty() && !screenshotTaken)
             saveScreenshot(screenshotFile);
-        }
-        QCoreApplication::quit();
-    };
-
-    quitOnSignals(&app, quitNow);
-
-    // The loading screen says why the game cannot start. Offscreen nobody reads it: quit at
-    // once (after the frame that drew it), the exit status telling why. In a window the
-    // player reads it and closes the window.
-    const bool offscreen = QGuiApplication::platformName() == QLatin1String("offscreen");
-    auto quitAfterFailure = [&] {
-        if (offscreen)
-            QTimer::singleShot(0, &app, quitNow);
-    };
-    platform.onLaunchFailed = [&](vexa::LaunchFailure) { quitAfterFailure(); };
-    if (platform.launchFailure())
-        quitAfterFailure();
-
-    vexa::ScriptRunner script(platform, std::move(events));
-    script.screenshot = [&](const std::string& file) { return saveScreenshot(QString::fromStdString(file)); };
-    script.quit = quitNow;
-    script.start();
-    if (runFor)
-        QTimer::singleShot(static_cast<int>(*runFor * 1000), &app, quitNow);
-
-    const int status = app.exec();
-    if (!screenshotFile.isEmpty() && !screenshotTaken)
-        saveScreenshot(screenshotFile);
-    loop.stop();
-    out.flush();
-    if (const auto failure = platform.launchFailure())
-        return *failure == vexa::LaunchFailure::AlreadyRunning ? kExitAlreadyRunning : kExitInstallFailed;
+        loop.stop();
+        if (const auto failure = platform.launchFailure())
+            status = *failure == vexa::LaunchFailure::AlreadyRunning ? kExitAlreadyRunning : kExitInstallFailed;
+    }
+    vexa::setQtLogFallback({});
+    if (!out.finish())
+        std::fprintf(stderr, "vexa-shell: %zu bytes of log lines not written: standard output was not read\n",
+                     out.unwrittenBytes());
     return status;
 }

@@ -35,7 +35,7 @@ class Failure(Exception):
 class Shell:
     """A running vexa-shell and the lines it printed so far."""
 
-    def __init__(self, exe, game, data_dir, env=None, extra=()):
+    def __init__(self, exe, game, data_dir, env=None, extra=(), read_stdout=True):
         self.lines = []
         self.cond = threading.Condition()
         full_env = dict(os.environ)
@@ -54,7 +54,8 @@ class Shell:
         self.stderr = tempfile.TemporaryFile()
         self.proc = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=self.stderr, env=full_env,
                                      start_new_session=True)
-        self.reader = threading.Thread(target=self._read, daemon=True)
+        # Not read: the pipe fills and stays full, as under a reader that went away.
+        self.reader = threading.Thread(target=self._read if read_stdout else lambda: None, daemon=True)
         self.reader.start()
 
     def _read(self):
@@ -793,6 +794,39 @@ def case_database_name(ctx):
            'the game\'s own prefs.sqlite was not installed with the page')
 
 
+QUIT_BURST = 200  # the records per burst of the quitsave page
+
+
+def saved_count(ctx):
+    """What the quitsave page stored in the data folder, as the next launch finds it."""
+    shell = ctx.start('quitsave')
+    saved = json.loads(traced(shell.wait_for(r'^LOADED '), 'LOADED '))
+    shell.stop()
+    return saved
+
+
+def case_unread_stdout(ctx):
+    """A shell whose standard output is a pipe nobody reads goes on saving and quits on time."""
+    shell = ctx.start('quitsave', extra=['--run-for', '8'], read_stdout=False)
+    try:
+        shell.proc.wait(RUN_FOR_SECONDS)
+    except subprocess.TimeoutExpired:
+        raise Failure('the shell did not quit at the end of --run-for while its output was not read')
+    expect(shell.proc.returncode == 0, 'the shell ended with status %s' % shell.proc.returncode)
+    # What reached the pipe before it was full; the web engine's helpers may still hold it open.
+    os.set_blocking(shell.proc.stdout.fileno(), False)
+    got_through = (shell.proc.stdout.read() or b'').decode('utf-8', 'replace')
+    bursts = [int(n) for n in re.findall(r'^BURST (\d+)$', got_through, re.M)]
+    expect(bursts, 'no burst of saves reached the pipe: %r' % got_through[-2000:])
+    saved = saved_count(ctx)
+    expect(isinstance(saved, int) and saved >= (max(bursts) + 2) * QUIT_BURST,
+           'the pipe filled during burst %d and the store holds %r: saving stopped with the output'
+           % (max(bursts), saved))
+    shell.stderr.seek(0)
+    expect(b'log lines not written: standard output was not read' in shell.stderr.read(),
+           'the lines that could not be written were not reported on standard error')
+
+
 def case_demo(ctx):
     """The embedded demo installs through the URL loader, completes the handshake, asks for its
     saved progress and is shown; its files all arrive and index.html is written last."""
@@ -848,6 +882,7 @@ CASES = {
     'database-name': case_database_name,
     'transparent': case_transparent,
     'landscape': case_landscape,
+    'unread-stdout': case_unread_stdout,
 }
 
 

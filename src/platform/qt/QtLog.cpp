@@ -11,6 +11,7 @@ namespace vexa {
 namespace {
 
 bool g_traceEnabled = false;
+std::function<void(std::string_view)> g_fallback;
 const auto g_start = std::chrono::steady_clock::now();
 
 } // namespace
@@ -21,10 +22,16 @@ void qtLogLine(std::string_view text)
         engine->log().line(text);
         return;
     }
+    if (g_fallback) {
+        g_fallback(text);
+        return;
+    }
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
 }
+
+void setQtLogFallback(std::function<void(std::string_view line)> sink) { g_fallback = std::move(sink); }
 
 void QtTrace::setEnabled(bool enabled) { g_traceEnabled = enabled; }
 

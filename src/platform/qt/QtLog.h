@@ -1,13 +1,16 @@
 #pragma once
 // The backend's own log lines go through the engine's log, so they keep their
-// place among the shell's lines; before an engine exists they go to standard output.
+// place among the shell's lines; without an engine they go to the fallback sink.
 #include <exception>
+#include <functional>
 #include <string>
 #include <string_view>
 
 namespace vexa {
 
 void qtLogLine(std::string_view text);
+// Where qtLogLine writes while there is no engine; empty: standard output.
+void setQtLogFallback(std::function<void(std::string_view line)> sink);
 
 // Runs shell code from a Qt callback. No exception may unwind into Qt's event loop: one
 // that escapes is logged with where it happened and goes no further.

@@ -1,0 +1,155 @@
+#include "LogLineWriter.h"
+
+#include <condition_variable>
+#include <csignal>
+#include <mutex>
+#include <string>
+
+#include <cerrno>
+#include <poll.h>
+#include <pthread.h>
+#include <unistd.h>
+
+namespace vexa {
+
+namespace {
+
+// Blocks until the reader has taken every byte; false when it never will (a closed pipe).
+bool writeAll(int fd, const std::string& bytes)
+{
+    std::size_t offset = 0;
+    while (offset < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + offset, bytes.size() - offset);
+        if (n >= 0) {
+            offset += static_cast<std::size_t>(n);
+        } else if (errno == EAGAIN) {
+            // Someone made the descriptor non-blocking: wait for room rather than spin.
+            pollfd room{fd, POLLOUT, 0};
+            ::poll(&room, 1, -1);
+        } else if (errno != EINTR) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+struct LogLineWriter::State {
+    int fd;
+    std::size_t capacity;
+    mutable std::mutex mutex;
+    std::condition_variable changed;
+    std::string queued;          // whole lines, each ending in '\n'
+    std::size_t inFlight = 0;    // bytes taken by the thread and not yet written
+    std::size_t lostSinceNote = 0;
+    bool finishing = false;
+    bool done = false;
+    bool readerGone = false;     // a write failed for good (EPIPE): nothing more is queued
+
+    void appendLostNote()
+    {
+        if (lostSinceNote == 0)
+            return;
+        queued += "LOG: " + std::to_string(lostSinceNote) +
+                  (lostSinceNote == 1 ? " line" : " lines") + " lost, standard output was not read in time\n";
+        lostSinceNote = 0;
+    }
+};
+
+LogLineWriter::LogLineWriter(int fd, std::size_t capacityBytes)
+    : m_state(std::make_shared<State>())
+{
+    m_state->fd = fd;
+    m_state->capacity = capacityBytes;
+    // The thread takes no signals: SIGTERM and SIGINT stay with the main thread, and a reader
+    // that closes the pipe makes write() fail with EPIPE here instead of killing the shell.
+    sigset_t all, previous;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &previous);
+    m_thread = std::thread(writeLoop, m_state);
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+}
+
+LogLineWriter::~LogLineWriter()
+{
+    finish();
+}
+
+void LogLineWriter::line(std::string_view text)
+{
+    State& state = *m_state;
+    {
+        std::lock_guard lock(state.mutex);
+        if (state.finishing || state.readerGone)
+            return;
+        if (state.queued.size() + text.size() + 1 > state.capacity) {
+            ++state.lostSinceNote;
+            return;
+        }
+        state.appendLostNote();
+        state.queued.append(text);
+        state.queued += '\n';
+    }
+    state.changed.notify_all();
+}
+
+bool LogLineWriter::finish(std::chrono::milliseconds wait)
+{
+    if (!m_thread.joinable())
+        return true;
+    State& state = *m_state;
+    bool written;
+    {
+        std::unique_lock lock(state.mutex);
+        if (!state.finishing) {
+            state.appendLostNote();
+            state.finishing = true;
+            state.changed.notify_all();
+        }
+        written = state.changed.wait_for(lock, wait, [&] { return state.done; });
+    }
+    if (written)
+        m_thread.join();
+    else
+        m_thread.detach();
+    return written;
+}
+
+std::size_t LogLineWriter::unwrittenBytes() const
+{
+    std::lock_guard lock(m_state->mutex);
+    return m_state->queued.size() + m_state->inFlight;
+}
+
+void LogLineWriter::writeLoop(std::shared_ptr<State> shared)
+{
+    State& state = *shared;
+    std::string batch;
+    for (;;) {
+        {
+            std::unique_lock lock(state.mutex);
+            state.inFlight = 0;
+            state.changed.notify_all();
+            state.changed.wait(lock, [&] { return !state.queued.empty() || state.finishing; });
+            if (state.queued.empty()) {
+                state.done = true;
+                state.changed.notify_all();
+                return;
+            }
+            batch.clear();
+            batch.swap(state.queued);
+            state.inFlight = batch.size();
+        }
+        if (!writeAll(state.fd, batch)) {
+            std::lock_guard lock(state.mutex);
+            state.readerGone = true;
+            state.queued.clear();
+            state.done = true;
+            state.changed.notify_all();
+            return;
+        }
+    }
+}
+
+} // namespace vexa

@@ -1,0 +1,167 @@
+// vexa-shell's log writer: the shell goes on while nobody reads its standard output,
+// and what could not wait is counted in the output, in its place.
+#include "LogLineWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace vexa {
+namespace {
+
+class Pipe {
+public:
+    Pipe()
+    {
+        EXPECT_EQ(::pipe(m_ends), 0);
+        // The smallest pipe Linux makes, so a few lines fill it.
+        EXPECT_GT(::fcntl(m_ends[1], F_SETPIPE_SZ, 4096), 0);
+    }
+    ~Pipe()
+    {
+        closeWriteEnd();
+        ::close(m_ends[0]);
+    }
+    int writeEnd() const { return m_ends[1]; }
+    void closeWriteEnd()
+    {
+        if (m_ends[1] >= 0)
+            ::close(m_ends[1]);
+        m_ends[1] = -1;
+    }
+    void closeReadEnd()
+    {
+        ::close(m_ends[0]);
+        m_ends[0] = ::open("/dev/null", O_RDONLY);
+    }
+    // Everything until the write end is closed.
+    std::vector<std::string> readLines()
+    {
+        std::string all;
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(m_ends[0], buffer, sizeof buffer)) > 0;)
+            all.append(buffer, static_cast<std::size_t>(n));
+        std::vector<std::string> lines;
+        for (std::size_t start = 0, end; (end = all.find('\n', start)) != std::string::npos; start = end + 1)
+            lines.push_back(all.substr(start, end - start));
+        if (!all.empty() && all.back() != '\n')
+            lines.push_back("UNFINISHED " + all.substr(all.rfind('\n') + 1));
+        return lines;
+    }
+
+private:
+    int m_ends[2] = {-1, -1};
+};
+
+std::string numbered(int i)
+{
+    return "line " + std::to_string(i) + " " + std::string(40, 'x');
+}
+
+TEST(LogLineWriter, LinesArriveWholeAndInOrder)
+{
+    Pipe pipe;
+    std::vector<std::string> read;
+    std::thread reader([&] { read = pipe.readLines(); });
+    {
+        LogLineWriter writer(pipe.writeEnd(), 1 << 20);
+        for (int i = 0; i < 2000; ++i)
+            writer.line(numbered(i));
+        EXPECT_TRUE(writer.finish(std::chrono::seconds(30)));
+        EXPECT_EQ(writer.unwrittenBytes(), 0u);
+    }
+    pipe.closeWriteEnd();
+    reader.join();
+    ASSERT_EQ(read.size(), 2000u);
+    for (int i = 0; i < 2000; ++i)
+        ASSERT_EQ(read[i], numbered(i));
+}
+
+TEST(LogLineWriter, AReaderAwayCostsLinesNotTimeAndTheLossIsCountedInItsPlace)
+{
+    Pipe pipe;
+    LogLineWriter writer(pipe.writeEnd(), 1000);
+    // Nobody reads: the pipe and the queue fill up and the rest is lost. If line() waited
+    // for the reader, this loop would never end.
+    constexpr int kLines = 500;
+    for (int i = 0; i < kLines; ++i)
+        writer.line(numbered(i));
+    EXPECT_GT(writer.unwrittenBytes(), 0u);
+
+    std::vector<std::string> read;
+    std::thread reader([&] { read = pipe.readLines(); });
+    EXPECT_TRUE(writer.finish(std::chrono::seconds(30)));
+    pipe.closeWriteEnd();
+    reader.join();
+
+    // Every line is there, whole and in order, or counted by a note where it would have been.
+    int next = 0, notes = 0;
+    for (const std::string& line : read) {
+        if (line.starts_with("LOG: ")) {
+            const int lost = std::stoi(line.substr(5));
+            EXPECT_EQ(line, "LOG: " + std::to_string(lost) + " lines lost, standard output was not read in time");
+            EXPECT_GT(lost, 0);
+            next += lost;
+            ++notes;
+        } else {
+            ASSERT_EQ(line, numbered(next)) << "after " << notes << " notes";
+            ++next;
+        }
+    }
+    EXPECT_EQ(next, kLines);
+    EXPECT_GE(notes, 1);
+    EXPECT_TRUE(read.back().starts_with("LOG: ")) << "the last lines were lost and their count is not the last line";
+}
+
+TEST(LogLineWriter, TheNoteComesBeforeTheFirstLineThatFitsAgain)
+{
+    Pipe pipe;
+    LogLineWriter writer(pipe.writeEnd(), 1000);
+    for (int i = 0; i < 500; ++i)
+        writer.line(numbered(i));
+    std::vector<std::string> read;
+    std::thread reader([&] { read = pipe.readLines(); });
+    // The reader is back: once the queue has room, the next line is taken, after the count.
+    while (writer.unwrittenBytes() > 0)
+        std::this_thread::yield();
+    writer.line("back");
+    EXPECT_TRUE(writer.finish(std::chrono::seconds(30)));
+    pipe.closeWriteEnd();
+    reader.join();
+    ASSERT_GE(read.size(), 2u);
+    EXPECT_TRUE(read[read.size() - 2].starts_with("LOG: ")) << read[read.size() - 2];
+    EXPECT_EQ(read.back(), "back");
+}
+
+TEST(LogLineWriter, FinishGivesUpOnAReaderThatNeverComesBack)
+{
+    Pipe pipe;
+    auto writer = std::make_unique<LogLineWriter>(pipe.writeEnd(), 1 << 16);
+    for (int i = 0; i < 500; ++i)
+        writer->line(numbered(i));
+    EXPECT_FALSE(writer->finish(std::chrono::milliseconds(50)));
+    EXPECT_GT(writer->unwrittenBytes(), 0u);
+    // The thread is left blocked in its write; destroying the writer must not wait for it,
+    // and a reader that then goes away ends the thread's write with an error, not a signal.
+    writer.reset();
+    pipe.closeReadEnd();
+}
+
+TEST(LogLineWriter, AClosedPipeEndsTheWritingQuietly)
+{
+    Pipe pipe;
+    pipe.closeReadEnd();
+    LogLineWriter writer(pipe.writeEnd(), 1 << 16);
+    for (int i = 0; i < 100; ++i)
+        writer.line(numbered(i));
+    // write() fails with EPIPE rather than SIGPIPE killing the test.
+    EXPECT_TRUE(writer.finish(std::chrono::seconds(30)));
+}
+
+} // namespace
+} // namespace vexa
