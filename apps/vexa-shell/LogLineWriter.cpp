@@ -43,6 +43,7 @@ struct LogLineWriter::State {
     std::string queued;          // whole lines, each ending in '\n'
     std::size_t inFlight = 0;    // bytes taken by the thread and not yet written
     std::size_t lostSinceNote = 0;
+    std::size_t lost = 0;
     bool finishing = false;
     bool done = false;
     bool readerGone = false;     // a write failed for good (EPIPE): nothing more is queued
@@ -85,6 +86,7 @@ void LogLineWriter::line(std::string_view text)
             return;
         if (state.queued.size() + text.size() + 1 > state.capacity) {
             ++state.lostSinceNote;
+            ++state.lost;
             return;
         }
         state.appendLostNote();
@@ -120,6 +122,12 @@ std::size_t LogLineWriter::unwrittenBytes() const
 {
     std::lock_guard lock(m_state->mutex);
     return m_state->queued.size() + m_state->inFlight;
+}
+
+std::size_t LogLineWriter::linesLost() const
+{
+    std::lock_guard lock(m_state->mutex);
+    return m_state->lost;
 }
 
 void LogLineWriter::writeLoop(std::shared_ptr<State> shared)

@@ -32,6 +32,8 @@ public:
     // process, and unwrittenBytes() says how much stayed behind.
     bool finish(std::chrono::milliseconds wait = kFinishWait);
     std::size_t unwrittenBytes() const;
+    // Lines lost since the start, counted in the output or not.
+    std::size_t linesLost() const;
 
 private:
     struct State;

@@ -14,13 +14,25 @@
 namespace vexa {
 namespace {
 
+std::string numbered(int i)
+{
+    return "line " + std::to_string(i) + " " + std::string(40, 'x');
+}
+
 class Pipe {
 public:
     Pipe()
     {
         EXPECT_EQ(::pipe(m_ends), 0);
-        // The smallest pipe Linux makes, so a few lines fill it.
-        EXPECT_GT(::fcntl(m_ends[1], F_SETPIPE_SZ, 4096), 0);
+        // The smallest pipe Linux makes, so a few lines fill it; the kernel may refuse
+        // when the user has many pipes open, so the tests ask what they got.
+        ::fcntl(m_ends[1], F_SETPIPE_SZ, 4096);
+    }
+    // Enough lines to fill the pipe and a queue of queueBytes twice over.
+    int linesToOverflow(std::size_t queueBytes) const
+    {
+        const auto pipeBytes = static_cast<std::size_t>(::fcntl(m_ends[1], F_GETPIPE_SZ));
+        return static_cast<int>(2 * (pipeBytes + 2 * queueBytes) / (numbered(0).size() + 1)) + 1;
     }
     ~Pipe()
     {
@@ -58,9 +70,29 @@ private:
     int m_ends[2] = {-1, -1};
 };
 
-std::string numbered(int i)
+
+// Every numbered line is there, whole and in order, or counted by a note where it would
+// have been. Returns how many lines the output accounts for; the notes go to notes.
+int accountedLines(const std::vector<std::string>& read, int& notes)
 {
-    return "line " + std::to_string(i) + " " + std::string(40, 'x');
+    int next = 0;
+    notes = 0;
+    for (const std::string& line : read) {
+        if (line.starts_with("LOG: ")) {
+            const int lost = std::stoi(line.substr(5));
+            EXPECT_EQ(line, "LOG: " + std::to_string(lost) + (lost == 1 ? " line" : " lines") +
+                                " lost, standard output was not read in time");
+            EXPECT_GT(lost, 0);
+            next += lost;
+            ++notes;
+        } else if (line != numbered(next)) {
+            ADD_FAILURE() << "expected " << numbered(next) << ", read " << line;
+            return -1;
+        } else {
+            ++next;
+        }
+    }
+    return next;
 }
 
 TEST(LogLineWriter, LinesArriveWholeAndInOrder)
@@ -88,7 +120,7 @@ TEST(LogLineWriter, AReaderAwayCostsLinesNotTimeAndTheLossIsCountedInItsPlace)
     LogLineWriter writer(pipe.writeEnd(), 1000);
     // Nobody reads: the pipe and the queue fill up and the rest is lost. If line() waited
     // for the reader, this loop would never end.
-    constexpr int kLines = 500;
+    const int kLines = pipe.linesToOverflow(1000);
     for (int i = 0; i < kLines; ++i)
         writer.line(numbered(i));
     EXPECT_GT(writer.unwrittenBytes(), 0u);
@@ -99,31 +131,21 @@ TEST(LogLineWriter, AReaderAwayCostsLinesNotTimeAndTheLossIsCountedInItsPlace)
     pipe.closeWriteEnd();
     reader.join();
 
-    // Every line is there, whole and in order, or counted by a note where it would have been.
-    int next = 0, notes = 0;
-    for (const std::string& line : read) {
-        if (line.starts_with("LOG: ")) {
-            const int lost = std::stoi(line.substr(5));
-            EXPECT_EQ(line, "LOG: " + std::to_string(lost) + " lines lost, standard output was not read in time");
-            EXPECT_GT(lost, 0);
-            next += lost;
-            ++notes;
-        } else {
-            ASSERT_EQ(line, numbered(next)) << "after " << notes << " notes";
-            ++next;
-        }
-    }
-    EXPECT_EQ(next, kLines);
+    int notes = 0;
+    EXPECT_EQ(accountedLines(read, notes), kLines);
     EXPECT_GE(notes, 1);
-    EXPECT_TRUE(read.back().starts_with("LOG: ")) << "the last lines were lost and their count is not the last line";
 }
 
 TEST(LogLineWriter, TheNoteComesBeforeTheFirstLineThatFitsAgain)
 {
     Pipe pipe;
     LogLineWriter writer(pipe.writeEnd(), 1000);
-    for (int i = 0; i < 500; ++i)
-        writer.line(numbered(i));
+    // Until the line just written was lost.
+    int lines = 0;
+    for (std::size_t lostBefore = 0; lines < 2 || writer.linesLost() == lostBefore; ++lines) {
+        lostBefore = writer.linesLost();
+        writer.line(numbered(lines));
+    }
     std::vector<std::string> read;
     std::thread reader([&] { read = pipe.readLines(); });
     // The reader is back: once the queue has room, the next line is taken, after the count.
@@ -133,16 +155,23 @@ TEST(LogLineWriter, TheNoteComesBeforeTheFirstLineThatFitsAgain)
     EXPECT_TRUE(writer.finish(std::chrono::seconds(30)));
     pipe.closeWriteEnd();
     reader.join();
+
     ASSERT_GE(read.size(), 2u);
-    EXPECT_TRUE(read[read.size() - 2].starts_with("LOG: ")) << read[read.size() - 2];
     EXPECT_EQ(read.back(), "back");
+    read.pop_back();
+    // The last line before the reader came back was lost: the count comes right before
+    // the line that fitted again.
+    EXPECT_TRUE(read.back().starts_with("LOG: ")) << read.back();
+    int notes = 0;
+    EXPECT_EQ(accountedLines(read, notes), lines);
 }
 
 TEST(LogLineWriter, FinishGivesUpOnAReaderThatNeverComesBack)
 {
     Pipe pipe;
-    auto writer = std::make_unique<LogLineWriter>(pipe.writeEnd(), 1 << 16);
-    for (int i = 0; i < 500; ++i)
+    auto writer = std::make_unique<LogLineWriter>(pipe.writeEnd(), 1 << 20);
+    // More than the pipe holds, all of it queued.
+    for (int i = 0, lines = pipe.linesToOverflow(0); i < lines; ++i)
         writer->line(numbered(i));
     EXPECT_FALSE(writer->finish(std::chrono::milliseconds(50)));
     EXPECT_GT(writer->unwrittenBytes(), 0u);
