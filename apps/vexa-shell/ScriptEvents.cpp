@@ -80,16 +80,18 @@ ScriptParse parseScript(const std::string& text)
             return fail("no event after the time");
         const std::string& name = parts[1];
         const std::size_t arguments = parts.size() - 2;
-        if (name == "tap") {
+        if (name == "tap" || name == "marker") {
             if (arguments != 2 || !toInt(parts[2], event.x) || !toInt(parts[3], event.y))
-                return fail("tap needs two whole numbers: x y");
-            event.kind = ScriptEvent::Kind::Tap;
-        } else if (name == "back" || name == "focus-lost" || name == "focus-gained" || name == "quit") {
+                return fail(name + " needs two whole numbers: x y");
+            event.kind = name == "tap" ? ScriptEvent::Kind::Tap : ScriptEvent::Kind::Marker;
+        } else if (name == "back" || name == "focus-lost" || name == "focus-gained" || name == "quit" ||
+                   name == "wait-shown") {
             if (arguments != 0)
                 return fail(name + " takes no arguments");
             event.kind = name == "back"           ? ScriptEvent::Kind::Back
                          : name == "focus-lost"   ? ScriptEvent::Kind::FocusLost
                          : name == "focus-gained" ? ScriptEvent::Kind::FocusGained
+                         : name == "wait-shown"   ? ScriptEvent::Kind::WaitShown
                                                   : ScriptEvent::Kind::Quit;
         } else if (name == "resize") {
             if (arguments != 1 || !parseSize(parts[2], event.x, event.y))
@@ -103,6 +105,9 @@ ScriptParse parseScript(const std::string& text)
         } else {
             return fail("unknown event \"" + name + "\"");
         }
+        // The times after a wait count from its end.
+        if (event.kind == ScriptEvent::Kind::WaitShown || event.kind == ScriptEvent::Kind::Marker)
+            last = 0;
         result.events.push_back(std::move(event));
     }
     return result;

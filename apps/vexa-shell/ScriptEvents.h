@@ -1,7 +1,11 @@
 #pragma once
 // The timed native events of a --script file, one per line:
 //
-//   # seconds after start, event, arguments
+//   # seconds after start (or after the last wait), event, arguments
+//   0    wait-shown          holds the events after it until the page is shown
+//   0.5  marker 540 200      a marker over the page, in the layer above the web view, centred
+//                            at a screen point; holds the events after it until it is drawn;
+//                            a tap on it logs "SCRIPT marker tapped"
 //   2.5  tap 540 1700        a tap at a screen point (device pixels, origin top left)
 //   3    back                the back key
 //   4    focus-lost
@@ -11,17 +15,17 @@
 //   7    quit
 //
 // Blank lines and lines starting with '#' are skipped. Events run in file order;
-// their times must not go backwards.
+// their times must not go backwards, and count from the end of the last wait.
 #include <string>
 #include <vector>
 
 namespace vexa {
 
 struct ScriptEvent {
-    enum class Kind { Tap, Back, FocusLost, FocusGained, Resize, Screenshot, Quit };
+    enum class Kind { Tap, Back, FocusLost, FocusGained, Resize, Screenshot, Quit, WaitShown, Marker };
     double seconds = 0;
     Kind kind = Kind::Back;
-    int x = 0, y = 0;          // Tap: point; Resize: width, height
+    int x = 0, y = 0;          // Tap, Marker: point; Resize: width, height
     std::string file;          // Screenshot
     int line = 0;              // where it was written, for messages
 };

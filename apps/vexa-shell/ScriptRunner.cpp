@@ -1,13 +1,16 @@
 #include "ScriptRunner.h"
 
+#include "Engine.h"
 #include "QtLog.h"
 #include "QtPlatform.h"
 #include "QtWindow.h"
+#include "ScriptMarker.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QWindow>
 
 #include <cmath>
 
@@ -18,27 +21,40 @@ namespace {
 // How long a scripted finger stays down: long enough for a press and a release to
 // fall in different frames, as a real tap does.
 constexpr int kTapMilliseconds = 60;
+// How often a held script looks again.
+constexpr int kHoldPollMilliseconds = 10;
 
-void sendMouse(QWidget* target, QEvent::Type type, const QPointF& local)
+// To the top-level window, where the platform delivers a real mouse: Qt gives it to the
+// widget under the point (the overlay layer where it draws, the page where it is shown,
+// the scene elsewhere), keeping the press's widget for the release.
+void sendMouse(QWindow* window, QEvent::Type type, const QPointF& local)
 {
-    const QPointF global = target->mapToGlobal(local);
+    const QPointF global = window->mapToGlobal(local);
     const Qt::MouseButtons buttons = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
     QMouseEvent event(type, local, local, global, Qt::LeftButton, buttons, Qt::NoModifier);
-    QApplication::sendEvent(target, &event);
+    QApplication::sendEvent(window, &event);
 }
 
 } // namespace
 
-ScriptRunner::ScriptRunner(QtPlatform& platform, std::vector<ScriptEvent> events)
-    : m_platform(platform), m_events(std::move(events))
+ScriptRunner::ScriptRunner(QtPlatform& platform, Engine& engine, std::vector<ScriptEvent> events)
+    : m_platform(platform), m_engine(engine), m_events(std::move(events))
 {
     m_timer.setSingleShot(true);
     m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, [this] {
+        if (m_holding) {
+            if (!m_holding())
+                return m_timer.start(kHoldPollMilliseconds);
+            m_holding = {};
+            m_base = m_clock.elapsed();
+        }
         // Everything that is due runs now, in file order.
-        while (m_next < m_events.size() &&
-               m_events[m_next].seconds * 1000 <= static_cast<double>(m_clock.elapsed()))
+        while (!m_holding && m_next < m_events.size() &&
+               m_events[m_next].seconds * 1000 <= static_cast<double>(m_clock.elapsed() - m_base))
             guarded("SCRIPT line " + std::to_string(m_events[m_next].line), [&] { run(m_events[m_next++]); });
+        if (m_holding)
+            return m_timer.start(kHoldPollMilliseconds);
         scheduleNext();
     });
 }
@@ -53,7 +69,7 @@ void ScriptRunner::scheduleNext()
 {
     if (m_next >= m_events.size())
         return;
-    const double due = m_events[m_next].seconds * 1000 - static_cast<double>(m_clock.elapsed());
+    const double due = m_events[m_next].seconds * 1000 - static_cast<double>(m_clock.elapsed() - m_base);
     m_timer.start(std::max(0, static_cast<int>(std::ceil(due))));
 }
 
@@ -97,26 +113,42 @@ void ScriptRunner::run(const ScriptEvent& event)
         if (quit)
             quit();
         break;
+    case ScriptEvent::Kind::WaitShown:
+        qtLogLine("SCRIPT wait-shown");
+        holdUntil([this] { return m_platform.window().webViewShown(); });
+        break;
+    case ScriptEvent::Kind::Marker: {
+        qtLogLine("SCRIPT marker " + std::to_string(event.x) + " " + std::to_string(event.y));
+        ScriptMarker* marker =
+            ScriptMarker::place(m_engine, {static_cast<float>(event.x) + 0.5f, static_cast<float>(event.y) + 0.5f});
+        if (!marker) {
+            qtLogLine("SCRIPT marker FAILED: the scene has no camera");
+            break;
+        }
+        const NodeHandle handle(&marker->node());
+        holdUntil([this, handle] {
+            Node* node = handle.resolve(m_engine);
+            const auto* placed = node ? node->getComponent<ScriptMarker>() : nullptr;
+            return !node || (placed && placed->drawn());
+        });
+        break;
+    }
     }
 }
+
+void ScriptRunner::holdUntil(std::function<bool()> done) { m_holding = std::move(done); }
 
 void ScriptRunner::tap(int x, int y)
 {
     QtWindow& window = m_platform.window();
-    const QPointF inWindow = window.toWindow(QPointF(x + 0.5, y + 0.5));
-    // The web view, where shown, is above the scene and takes the tap, as a finger's would be.
-    QWidget* target = &window;
-    QPointF local = inWindow;
-    QWidget* view = window.webView();
-    if (view && window.webViewShown() && view->geometry().contains(inWindow.toPoint())) {
-        target = view->focusProxy() ? view->focusProxy() : view;
-        local = target->mapFrom(&window, inWindow);
-    }
+    const QPointF local = window.toWindow(QPointF(x + 0.5, y + 0.5));
+    QPointer<QWindow> target(window.windowHandle());
+    if (!target)
+        return qtLogLine("SCRIPT tap FAILED: the window is not shown");
     sendMouse(target, QEvent::MouseButtonPress, local);
-    QPointer<QWidget> guard(target);
-    QTimer::singleShot(kTapMilliseconds, this, [guard, local] {
-        if (guard)
-            sendMouse(guard, QEvent::MouseButtonRelease, local);
+    QTimer::singleShot(kTapMilliseconds, this, [target, local] {
+        if (target)
+            sendMouse(target, QEvent::MouseButtonRelease, local);
     });
 }
 

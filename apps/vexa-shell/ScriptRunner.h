@@ -1,7 +1,9 @@
 #pragma once
 // Plays a --script file's events against the running shell at their times, through
-// the same paths real input takes: Qt mouse and key events on the window (or on the
-// web view when it covers the point), the application's focus, the device screen.
+// the same paths real input takes: Qt mouse events given to the window as the platform
+// gives them (Qt picks the widget under the point), key events, the application's
+// focus, the device screen.
+#include "Node.h"
 #include "ScriptEvents.h"
 
 #include <QElapsedTimer>
@@ -12,12 +14,13 @@
 
 namespace vexa {
 
+class Engine;
 class QtPlatform;
 
 class ScriptRunner final : public QObject {
     Q_OBJECT
 public:
-    ScriptRunner(QtPlatform& platform, std::vector<ScriptEvent> events);
+    ScriptRunner(QtPlatform& platform, Engine& engine, std::vector<ScriptEvent> events);
     void start();
 
     // Writes the window's picture; false (and a log line) when it cannot.
@@ -28,11 +31,16 @@ private:
     void scheduleNext();
     void run(const ScriptEvent& event);
     void tap(int x, int y);
+    // Holds the events after this one until done() holds; their times count from then.
+    void holdUntil(std::function<bool()> done);
 
     QtPlatform& m_platform;
+    Engine& m_engine;
     std::vector<ScriptEvent> m_events;
     std::size_t m_next = 0;
     QElapsedTimer m_clock;
+    qint64 m_base = 0; // milliseconds of m_clock the events' times count from
+    std::function<bool()> m_holding;
     QTimer m_timer;
 };
 

@@ -187,7 +187,7 @@ int main(int argc, char** argv)
         if (platform.launchFailure())
             quitAfterFailure();
 
-        vexa::ScriptRunner script(platform, std::move(events));
+        vexa::ScriptRunner script(platform, shell.engine(), std::move(events));
         script.screenshot = [&](const std::string& file) { return saveScreenshot(QString::fromStdString(file)); };
         script.quit = quitNow;
         script.start();

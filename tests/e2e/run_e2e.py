@@ -733,6 +733,48 @@ def case_script(ctx):
     expect(png_size(shots[1]) == (1920, 1080), 'landscape screenshot %s' % (png_size(shots[1]),))
 
 
+OVERLAY_PAGE_COLOUR = (32, 64, 96)  # the input page's background, #204060
+
+
+def case_overlay(ctx, env=None):
+    """A scene node in the layer over the page: a script's marker is drawn over the shown
+    page; a tap on it reaches the shell and not the page, a tap beside it the page."""
+    script = os.path.join(ctx.tmp, 'overlay.txt')
+    with open(script, 'w') as f:
+        f.write('0 wait-shown\n'
+                '0 marker 160 80\n'
+                '0.1 tap 160 80\n'
+                '0.4 tap 160 300\n')
+        f.writelines('%.2f screenshot %s\n' % (0.5 + 0.25 * i, os.path.join(ctx.tmp, 'shot-%d.png' % i))
+                     for i in range(int(RUN_FOR_SECONDS / 0.25)))
+    shell = ctx.start('input', env=env, extra=['--device', '320x480@160', '--script', script])
+    click = shell.wait_for(r'^CLICK ')
+    expect(click == 'CLICK 161 301', 'the page heard %s, not the tap beside the marker' % click)
+    expect_in_order(shell.lines, [r'^SCRIPT marker 160 80$', r'^SCRIPT tap 160 80$', r'^SCRIPT marker tapped$',
+                                  r'^SCRIPT tap 160 300$', r'^CLICK 161 301$'])
+    expect(len(shell.matching(r'^SCRIPT marker tapped$')) == 1, 'the marker heard the tap beside it too')
+
+    def shows_the_marker_over_the_page(width, height, rows):
+        if (width, height) != (320, 480):
+            return 'screenshot of %dx%d' % (width, height)
+        if rows[300][160] != OVERLAY_PAGE_COLOUR:
+            return 'the page shows %s beside the marker, not its colour' % (rows[300][160],)
+        # The marker: the loading screen's background tinted red, 54 x 48 pixels.
+        r, g, b = rows[90][160]
+        if not (r > 20 and g < 8 and b < 8):
+            return 'over the page at the marker the window shows %s, not the red marker' % ((r, g, b),)
+        if rows[80][130] != OVERLAY_PAGE_COLOUR:
+            return 'the marker reaches %s at 130,80' % (rows[80][130],)
+        return None
+
+    wait_for_screenshot(shell, r'^CLICK ', shows_the_marker_over_the_page)
+
+
+def case_overlay_desktop(ctx):
+    """The layer over the page in a real window, on an X server."""
+    case_overlay(ctx, env=ctx.desktop().env)
+
+
 def count_wide_text_columns(path, rows):
     """Columns of the screenshot with a near-white pixel in the given rows: a text's width."""
     _, _, pixels = png_pixels(path)
@@ -881,6 +923,8 @@ CASES = {
     'install-failed': case_install_failed,
     'database-name': case_database_name,
     'transparent': case_transparent,
+    'overlay': case_overlay,
+    'overlay-desktop': case_overlay_desktop,
     'landscape': case_landscape,
     'unread-stdout': case_unread_stdout,
 }

@@ -18,13 +18,17 @@ TEST(ScriptEvents, ReadsEveryEventWithItsTimeAndArguments)
                                            "2.25 focus-gained\n"
                                            "3 resize 1920x1080\n"
                                            "4 screenshot out/shot.png\n"
-                                           "5 quit\n");
+                                           "5 quit\n"
+                                           "6 wait-shown\n"
+                                           "0.5 marker 100 200\n"
+                                           "0 tap 100 200\n");
     ASSERT_EQ(parsed.error, "");
-    ASSERT_EQ(parsed.events.size(), 7u);
-    const Kind kinds[] = {Kind::Tap, Kind::Back, Kind::FocusLost, Kind::FocusGained,
-                          Kind::Resize, Kind::Screenshot, Kind::Quit};
-    const double times[] = {0.5, 1, 1, 2.25, 3, 4, 5};
-    for (std::size_t i = 0; i < 7; ++i) {
+    ASSERT_EQ(parsed.events.size(), 10u);
+    const Kind kinds[] = {Kind::Tap,        Kind::Back, Kind::FocusLost, Kind::FocusGained, Kind::Resize,
+                          Kind::Screenshot, Kind::Quit, Kind::WaitShown, Kind::Marker,      Kind::Tap};
+    // After a wait the times count from its end, so they may start again from 0.
+    const double times[] = {0.5, 1, 1, 2.25, 3, 4, 5, 6, 0.5, 0};
+    for (std::size_t i = 0; i < 10; ++i) {
         EXPECT_EQ(parsed.events[i].kind, kinds[i]) << i;
         EXPECT_DOUBLE_EQ(parsed.events[i].seconds, times[i]) << i;
     }
@@ -33,6 +37,8 @@ TEST(ScriptEvents, ReadsEveryEventWithItsTimeAndArguments)
     EXPECT_EQ(parsed.events[4].x, 1920);
     EXPECT_EQ(parsed.events[4].y, 1080);
     EXPECT_EQ(parsed.events[5].file, "out/shot.png");
+    EXPECT_EQ(parsed.events[8].x, 100);
+    EXPECT_EQ(parsed.events[8].y, 200);
     EXPECT_EQ(parsed.events[0].line, 3);
 }
 
@@ -50,6 +56,9 @@ TEST(ScriptEvents, RejectsABadLineAndSaysWhichOne)
         {"1 tap 10\n", "line 1: tap needs two whole numbers: x y"},
         {"1 tap 10 ten\n", "line 1: tap needs two whole numbers: x y"},
         {"1 back now\n", "line 1: back takes no arguments"},
+        {"1 wait-shown 2\n", "line 1: wait-shown takes no arguments"},
+        {"1 marker 10\n", "line 1: marker needs two whole numbers: x y"},
+        {"1 tap 5 5\n0.5 tap 5 5\n", "line 2: the time goes backwards"},
         {"1 resize 1920*1080\n", "line 1: resize needs a size: WIDTHxHEIGHT"},
         {"1 resize 0x1080\n", "line 1: resize needs a size: WIDTHxHEIGHT"},
         {"1 screenshot\n", "line 1: screenshot needs one file name"},
