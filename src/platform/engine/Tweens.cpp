@@ -102,39 +102,34 @@ float applyEase(Ease ease, float t)
 TweenId Tweens::move(Node& node, MoveTarget target, bool isLocal, TweenOptions options)
 {
     Tween tween;
-    tween.id = m_nextId++;
     tween.kind = Kind::Move;
-    tween.node = NodeHandle(&node);
     tween.target = target;
     tween.isLocal = isLocal;
-    tween.delayLeft = options.delay;
-    tween.options = std::move(options);
-    m_tweens.push_back(std::move(tween));
-    return m_tweens.back().id;
+    return add(std::move(tween), node, std::move(options));
 }
 
 TweenId Tweens::scale(Node& node, const Vec3& target, TweenOptions options)
 {
     Tween tween;
-    tween.id = m_nextId++;
     tween.kind = Kind::Scale;
-    tween.node = NodeHandle(&node);
     tween.target = MoveTarget::to(target);
-    tween.delayLeft = options.delay;
-    tween.options = std::move(options);
-    m_tweens.push_back(std::move(tween));
-    return m_tweens.back().id;
+    return add(std::move(tween), node, std::move(options));
 }
 
 TweenId Tweens::value(Node& owner, float from, float to, std::function<void(float)> onUpdate, TweenOptions options)
 {
     Tween tween;
-    tween.id = m_nextId++;
     tween.kind = Kind::Value;
-    tween.node = NodeHandle(&owner);
     tween.from = from;
     tween.to = to;
     tween.onUpdate = std::move(onUpdate);
+    return add(std::move(tween), owner, std::move(options));
+}
+
+TweenId Tweens::add(Tween tween, Node& node, TweenOptions options)
+{
+    tween.id = m_nextId++;
+    tween.node = NodeHandle(&node);
     tween.delayLeft = options.delay;
     tween.options = std::move(options);
     m_tweens.push_back(std::move(tween));
@@ -179,87 +174,95 @@ void Tweens::advance(float scaledSeconds)
     m_finishedInAdvance = 0;
     // Tweens started by callbacks from here on wait for the next frame.
     const std::size_t count = m_tweens.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        // Callbacks may append to m_tweens: re-index after each one, keep no reference.
-        if (m_tweens[i].finished)
-            continue;
-        // A node pending destroy gets no further calls, its tweens' callbacks included.
-        Node* node = m_tweens[i].node.resolve(m_engine);
-        if (!node || node->isDestroyPending()) {
-            finish(m_tweens[i]);
-            continue;
-        }
-        {
-            Tween& tween = m_tweens[i];
-            float dt = scaledSeconds;
-            if (!tween.begun) {
-                if (tween.delayLeft > dt) {
-                    tween.delayLeft -= dt;
-                    continue;
-                }
-                // The part of the frame after the delay counts towards the tween.
-                dt -= tween.delayLeft;
-                tween.delayLeft = 0;
-                tween.begun = true;
-                if (tween.kind == Kind::Move)
-                    tween.start = tween.isLocal ? node->localPosition() : node->worldPosition();
-                else if (tween.kind == Kind::Scale)
-                    tween.start = node->localScale();
-            }
-            tween.elapsed += dt;
-        }
-
-        Tween& tween = m_tweens[i];
-        const float time = tween.options.time;
-        const bool done = time <= 0 || tween.elapsed >= time;
-        const float k = done ? 1.f : applyEase(tween.options.ease, tween.elapsed / time);
-
-        switch (tween.kind) {
-        case Kind::Move: {
-            Vec3 p = tween.isLocal ? node->localPosition() : node->worldPosition();
-            if (tween.target.x)
-                p.x = done ? *tween.target.x : lerp(tween.start.x, *tween.target.x, k);
-            if (tween.target.y)
-                p.y = done ? *tween.target.y : lerp(tween.start.y, *tween.target.y, k);
-            if (tween.target.z)
-                p.z = done ? *tween.target.z : lerp(tween.start.z, *tween.target.z, k);
-            if (tween.isLocal)
-                node->setLocalPosition(p);
-            else
-                node->setWorldPosition(p);
-            break;
-        }
-        case Kind::Scale: {
-            Vec3 s = node->localScale();
-            if (tween.target.x)
-                s.x = done ? *tween.target.x : lerp(tween.start.x, *tween.target.x, k);
-            if (tween.target.y)
-                s.y = done ? *tween.target.y : lerp(tween.start.y, *tween.target.y, k);
-            if (tween.target.z)
-                s.z = done ? *tween.target.z : lerp(tween.start.z, *tween.target.z, k);
-            node->setLocalScale(s);
-            break;
-        }
-        case Kind::Value:
-            if (tween.onUpdate) {
-                float value = done ? tween.to : lerp(tween.from, tween.to, k);
-                // A copy: the update may cancel this tween or start others.
-                auto onUpdate = tween.onUpdate;
-                onUpdate(value);
-            }
-            break;
-        }
-
-        // The update may have cancelled the tween; a cancelled tween does not complete.
-        if (!done || m_tweens[i].finished)
-            continue;
-        finish(m_tweens[i]);
-        if (auto onComplete = std::move(m_tweens[i].options.onComplete))
-            onComplete();
-    }
+    for (std::size_t i = 0; i < count; ++i)
+        advanceOne(i, scaledSeconds);
     std::erase_if(m_tweens, [](const Tween& t) { return t.finished; });
     m_finishedInAdvance = 0;
     m_advancing = false;
+}
+
+void Tweens::advanceOne(std::size_t index, float scaledSeconds)
+{
+    // Callbacks may append to m_tweens: re-index after each one, keep no reference across them.
+    if (m_tweens[index].finished)
+        return;
+    // A node pending destroy gets no further calls, its tweens' callbacks included.
+    Node* node = m_tweens[index].node.resolve(m_engine);
+    if (!node || node->isDestroyPending()) {
+        finish(m_tweens[index]);
+        return;
+    }
+    const std::optional<float> dt = timeAfterDelay(m_tweens[index], *node, scaledSeconds);
+    if (!dt)
+        return;
+
+    Tween& tween = m_tweens[index];
+    tween.elapsed += *dt;
+    const float time = tween.options.time;
+    const bool done = time <= 0 || tween.elapsed >= time;
+    const float k = done ? 1.f : applyEase(tween.options.ease, tween.elapsed / time);
+    apply(tween, *node, k, done);
+
+    // The update may have cancelled the tween; a cancelled tween does not complete.
+    if (!done || m_tweens[index].finished)
+        return;
+    finish(m_tweens[index]);
+    if (auto onComplete = std::move(m_tweens[index].options.onComplete))
+        onComplete();
+}
+
+std::optional<float> Tweens::timeAfterDelay(Tween& tween, const Node& node, float dt)
+{
+    if (tween.begun)
+        return dt;
+    if (tween.delayLeft > dt) {
+        tween.delayLeft -= dt;
+        return std::nullopt;
+    }
+    // The part of the frame after the delay counts towards the tween.
+    dt -= tween.delayLeft;
+    tween.delayLeft = 0;
+    tween.begun = true;
+    if (tween.kind == Kind::Move)
+        tween.start = tween.isLocal ? node.localPosition() : node.worldPosition();
+    else if (tween.kind == Kind::Scale)
+        tween.start = node.localScale();
+    return dt;
+}
+
+Vec3 Tweens::stepAxes(const Vec3& current, const Vec3& start, const MoveTarget& target, float k, bool done)
+{
+    // An axis without a target keeps its current value; a finished one lands exactly.
+    auto axis = [k, done](float now, float from, const std::optional<float>& to) {
+        return to ? (done ? *to : lerp(from, *to, k)) : now;
+    };
+    return {axis(current.x, start.x, target.x), axis(current.y, start.y, target.y), axis(current.z, start.z, target.z)};
+}
+
+void Tweens::apply(const Tween& tween, Node& node, float k, bool done)
+{
+    switch (tween.kind) {
+    case Kind::Move: {
+        const Vec3 now = tween.isLocal ? node.localPosition() : node.worldPosition();
+        const Vec3 p = stepAxes(now, tween.start, tween.target, k, done);
+        if (tween.isLocal)
+            node.setLocalPosition(p);
+        else
+            node.setWorldPosition(p);
+        break;
+    }
+    case Kind::Scale:
+        node.setLocalScale(stepAxes(node.localScale(), tween.start, tween.target, k, done));
+        break;
+    case Kind::Value:
+        if (tween.onUpdate) {
+            const float value = done ? tween.to : lerp(tween.from, tween.to, k);
+            // A copy: the update may cancel this tween or start others, moving m_tweens.
+            auto onUpdate = tween.onUpdate;
+            onUpdate(value);
+        }
+        break;
+    }
 }
 
 } // namespace vexa

@@ -86,6 +86,14 @@ private:
         TweenOptions options;
         bool finished = false;              // completed or cancelled during advance()
     };
+    TweenId add(Tween tween, Node& node, TweenOptions options);
+    void advanceOne(std::size_t index, float scaledSeconds);
+    // The frame time left once the delay is over (the start values read then); nullopt while it lasts.
+    static std::optional<float> timeAfterDelay(Tween& tween, const Node& node, float dt);
+    // Each targeted axis at progress k, exactly on its target once done.
+    static Vec3 stepAxes(const Vec3& current, const Vec3& start, const MoveTarget& target, float k, bool done);
+    // One frame's progress onto the node, or into the value's callback (the last use of tween).
+    static void apply(const Tween& tween, Node& node, float k, bool done);
     void finish(Tween& tween);
     Engine& m_engine;
     std::vector<Tween> m_tweens;
