@@ -17,6 +17,8 @@ public:
     // a mix. Both in one folder.
     virtual Result<void> rename(const std::string& from, const std::string& to) = 0;
     virtual Result<void> remove(const std::string& path) = 0;
+    // A regular file (a link followed) is there.
+    virtual bool isFile(const std::string& path) = 0;
 };
 
 // The real one, on std::filesystem.
@@ -27,6 +29,7 @@ public:
     Result<void> writeAll(const std::string& path, const std::string& bytes) override;
     Result<void> rename(const std::string& from, const std::string& to) override;
     Result<void> remove(const std::string& path) override;
+    bool isFile(const std::string& path) override;
 };
 
 } // namespace vexa

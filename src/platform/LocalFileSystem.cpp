@@ -123,4 +123,10 @@ Result<void> LocalFileSystem::remove(const std::string& path)
     return success();
 }
 
+bool LocalFileSystem::isFile(const std::string& path)
+{
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 } // namespace vexa

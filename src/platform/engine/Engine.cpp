@@ -40,7 +40,7 @@ struct FlagScope {
 } // namespace
 
 Engine::Engine(Platform& platform, std::string assetsRoot)
-    : m_platform(platform), m_resources(std::move(assetsRoot)), m_tweens(*this), m_routines(*this)
+    : m_platform(platform), m_resources(platform.files(), std::move(assetsRoot)), m_tweens(*this), m_routines(*this)
 {
     m_resources.setLog(&m_log);
     // The newest engine is the current one; a test that replaces its engine

@@ -1,29 +1,16 @@
 #include "Resources.h"
 
+#include "FileSystem.h"
 #include "Log.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 
 namespace vexa {
 
 namespace {
-
-std::optional<std::string> readFile(const std::string& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in.bad())
-        return std::nullopt;
-    return bytes.str();
-}
 
 std::uint32_t bigEndian32(const unsigned char* p)
 {
@@ -32,12 +19,12 @@ std::uint32_t bigEndian32(const unsigned char* p)
 
 // Width and height from a PNG's IHDR chunk, which the format requires to come
 // first, right after the 8-byte signature. Enough for sizing; no pixels are decoded.
-std::optional<std::pair<int, int>> pngDimensions(const std::string& file)
+std::optional<std::pair<int, int>> pngDimensions(const std::string& bytes)
 {
-    std::ifstream in(file, std::ios::binary);
     std::array<unsigned char, 24> head{};
-    if (!in.read(reinterpret_cast<char*>(head.data()), head.size()))
+    if (bytes.size() < head.size())
         return std::nullopt;
+    std::copy_n(bytes.begin(), head.size(), head.begin());
     static constexpr std::array<unsigned char, 8> kSignature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     for (std::size_t i = 0; i < kSignature.size(); ++i)
         if (head[i] != kSignature[i])
@@ -54,7 +41,7 @@ std::optional<std::pair<int, int>> pngDimensions(const std::string& file)
 
 } // namespace
 
-Resources::Resources(std::string root) : m_root(std::move(root)) {}
+Resources::Resources(FileSystem& files, std::string root) : m_files(files), m_root(std::move(root)) {}
 
 void Resources::report(const std::string& line) const
 {
@@ -70,8 +57,7 @@ std::string Resources::existingFile(std::string_view path, std::initializer_list
 {
     for (const char* extension : extensions) {
         std::string file = m_root + "/" + std::string(path) + extension;
-        std::error_code error;
-        if (std::filesystem::is_regular_file(file, error))
+        if (m_files.isFile(file))
             return file;
     }
     return {};
@@ -86,7 +72,12 @@ std::shared_ptr<const Sprite> Resources::sprite(std::string_view path)
         report("Resource not found: " + std::string(path));
         return nullptr;
     }
-    auto size = pngDimensions(file);
+    auto bytes = m_files.readAll(file);
+    if (!bytes) {
+        report("Cannot read sprite " + std::string(path) + ": " + bytes.error());
+        return nullptr;
+    }
+    auto size = pngDimensions(*bytes);
     if (!size) {
         report("Cannot read sprite " + std::string(path) + ": not a PNG image");
         return nullptr;
@@ -125,9 +116,9 @@ std::shared_ptr<const Material> Resources::material(std::string_view path)
         report("Resource not found: " + std::string(path));
         return nullptr;
     }
-    auto text = readFile(file);
+    auto text = m_files.readAll(file);
     if (!text) {
-        report("Cannot read material " + std::string(path));
+        report("Cannot read material " + std::string(path) + ": " + text.error());
         return nullptr;
     }
     auto parsed = JsonValue::parse(*text);
@@ -180,9 +171,9 @@ Result<JsonValue> Resources::json(std::string_view path)
         report(message);
         return Error{message};
     }
-    auto text = readFile(file);
+    auto text = m_files.readAll(file);
     if (!text) {
-        std::string message = "Cannot read " + std::string(path);
+        std::string message = "Cannot read " + std::string(path) + ": " + text.error();
         report(message);
         return Error{message};
     }

@@ -16,6 +16,7 @@
 
 namespace vexa {
 
+class FileSystem;
 class Log;
 
 struct Sprite {
@@ -46,7 +47,8 @@ struct AudioClip {
 
 class Resources {
 public:
-    explicit Resources(std::string root);
+    // Reads through the platform's file operations, so a test can fail a read.
+    Resources(FileSystem& files, std::string root);
     const std::string& root() const { return m_root; }
     // Where failures are reported; standard output until set.
     void setLog(const Log* log) { m_log = log; }
@@ -66,6 +68,7 @@ private:
     // The first of root/path + extension that is a regular file; empty when none.
     std::string existingFile(std::string_view path, std::initializer_list<const char*> extensions) const;
 
+    FileSystem& m_files;
     std::string m_root;
     const Log* m_log = nullptr;
     std::map<std::string, std::shared_ptr<const Sprite>, std::less<>> m_sprites;

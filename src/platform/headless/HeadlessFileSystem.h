@@ -14,6 +14,7 @@ public:
     Result<void> writeAll(const std::string& path, const std::string& bytes) override;
     Result<void> rename(const std::string& from, const std::string& to) override;
     Result<void> remove(const std::string& path) override;
+    bool isFile(const std::string& path) override { return m_local.isFile(path); }
 
     // Reads of exactly this path fail.
     void failReadsOf(std::string path) { m_failedReads.push_back(std::move(path)); }

@@ -53,6 +53,29 @@ TEST_F(ResourcesTest, MissingOrUnreadableResourceIsNullWithOneLogLine)
     }
 }
 
+TEST_F(ResourcesTest, AFileThePlatformCannotReadIsNullWithItsReasonLogged)
+{
+    // Resources go through the platform's file operations, like every other read of the shell.
+    struct Case {
+        const char* file;
+        std::function<bool(Resources&)> loadsNull;
+    };
+    const Case cases[] = {
+        {"sprites/box_200x100.png", [](Resources& r) { return r.sprite("sprites/box_200x100") == nullptr; }},
+        {"shaders/saturation.json", [](Resources& r) { return r.material("shaders/saturation") == nullptr; }},
+        {"prefab/Panel.json", [](Resources& r) { return !r.json("prefab/Panel").ok(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        platform().headlessFiles().failReadsOf(resources().root() + "/" + c.file);
+        harness.clearLog();
+        EXPECT_TRUE(c.loadsNull(resources()));
+        EXPECT_EQ(harness.countLogLinesContaining("injected read failure"), 1);
+    }
+    platform().headlessFiles().clearFailures();
+    EXPECT_NE(resources().sprite("sprites/box_200x100"), nullptr) << "a failed read is not remembered";
+}
+
 TEST_F(ResourcesTest, MaterialNamesItsShaderAndParameters)
 {
     auto material = resources().material("shaders/saturation");
