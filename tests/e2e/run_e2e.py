@@ -243,9 +243,14 @@ def wait_in_order(shell, patterns, timeout=WAIT_SECONDS):
 # ---- cases ---------------------------------------------------------------------------
 
 def case_handshake(ctx):
-    """game_init and game_ready in the protocol's order; queued early messages kept in order."""
-    shell = ctx.start('handshake')
+    """game_init and game_ready in the protocol's order; queued early messages kept in order.
+    The data folder's name has a space: the loaded URL is logged as it was loaded, "%20"."""
+    data = os.path.join(ctx.tmp, 'data folder')
+    shell = ctx.start('handshake', data_dir=data)
     shell.wait_for(r'^E2E DONE$')
+    start_url = 'file://' + data.replace(' ', '%20') + '/page/index.html'
+    expect(shell.matching(r'^CallOnLoaded\[') == ['CallOnLoaded[%s]' % start_url],
+           'loads logged: %s, expected %s' % (shell.matching(r'^CallOnLoaded\['), start_url))
     expect_in_order(shell.lines, [
         r'^EARLY 1$', r'^EARLY 2$', r'^EARLY 3$',
         r'^game_init$', r'^portrait e2e-handshake$',
