@@ -31,7 +31,16 @@ proportional set size (PSS, shared pages divided among their users) is shown bes
 Everything runs offscreen on a 1080 x 1920 screen at 420 DPI (the shell's --device; the
 baseline gets the same window size and page zoom).
 
+Install: a game folder of 2,001 files (2,000 of 10,000 random bytes in 20 folders, and
+index.html; 20 MB) is installed by vexa-shell into a fresh data folder, from its first
+web-view call ("setVisible false", before the listing) to its "loadUrl" of the installed page
+(the --trace clock), next to `cp -r` of the same folder in the same run, the two taking
+turns; both on the system's temporary folder (a disk, where data folders live), not on a
+memory file system. The shell's figure includes the one frame that index.html's load
+waits (up to 1/60 s), as the install routine reads it through the URL loader.
+
     measure_roundtrip.py [--build build/release] [--trips 10000] [--rounds 5] [--launches 5]
+                         [--install-rounds 9] [--install-only]
 """
 import argparse
 import os
@@ -274,6 +283,59 @@ def measure_start(command, env, patterns):
     return stamps, run.peak_rss, run.peak_pss
 
 
+INSTALL_FILES = 2000     # and index.html
+INSTALL_FILE_BYTES = 10000
+
+
+def make_install_game(folder):
+    for i in range(INSTALL_FILES):
+        sub = os.path.join(folder, 'assets', 'f%02d' % (i // 100))
+        os.makedirs(sub, exist_ok=True)
+        with open(os.path.join(sub, 'file%04d.bin' % i), 'wb') as f:
+            f.write(os.urandom(INSTALL_FILE_BYTES))
+    with open(os.path.join(folder, 'index.html'), 'w') as f:
+        f.write('<!DOCTYPE html><html><body>install</body></html>')
+
+
+def measure_install(build, env, rounds):
+    """Seconds of each install by vexa-shell and of each `cp -r`, taking turns."""
+    work = tempfile.mkdtemp(prefix='vexa-bench-install-')
+    try:
+        game = os.path.join(work, 'game')
+        make_install_game(game)
+        shell_times, copy_times = [], []
+        # Round 0 warms the caches and is not counted; each round starts with no dirty pages
+        # left by the one before, so neither side pays for the other's writes.
+        for round_ in range(rounds + 1):
+            os.sync()
+            copy = os.path.join(work, 'copy-%d' % round_)
+            start = time.perf_counter()
+            subprocess.run(['cp', '-r', game, copy], check=True)
+            copy_times.append(time.perf_counter() - start)
+            run = Run(shell_command(build, os.path.join(work, 'data-%d' % round_), game=game, trace=True), env)
+            try:
+                begun = run.wait_for(r'^TRACE \S+ setVisible false$')[1]
+                loaded = run.wait_for(r'^TRACE \S+ loadUrl ')[1]
+            finally:
+                run.stop()
+            shell_times.append(float(loaded.split()[1]) - float(begun.split()[1]))
+            shutil.rmtree(copy, ignore_errors=True)
+            shutil.rmtree(os.path.join(work, 'data-%d' % round_), ignore_errors=True)
+        return shell_times[1:], copy_times[1:]
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def print_install(shell_times, copy_times):
+    shell_ms = statistics.median(shell_times) * 1000
+    copy_ms = statistics.median(copy_times) * 1000
+    print('%-44s %12s %12s %8s  %s' % ('', 'vexa-shell', 'cp -r', 'ratio', 'aim'))
+    print('%-44s %12.1f %12.1f %8s  %s' % ('install of 2,001 files, 20 MB, median (ms)', shell_ms, copy_ms,
+                                           ratio(shell_ms, copy_ms), '<= 1.25x'))
+    print('rounds, install (ms): shell %s; cp -r %s'
+          % (' '.join('%.0f' % (v * 1000) for v in shell_times), ' '.join('%.0f' % (v * 1000) for v in copy_times)))
+
+
 def ratio(value, base):
     return '%.2fx' % (value / base) if base else '-'
 
@@ -285,8 +347,22 @@ def main():
     parser.add_argument('--launches', type=int, default=5)
     parser.add_argument('--rounds', type=int, default=5,
                         help='runs of --trips trips each, baseline and shell taking turns; figures over all trips')
+    parser.add_argument('--install-rounds', type=int, default=9,
+                        help='installs of the 2,001-file folder, vexa-shell and cp -r taking turns')
+    parser.add_argument('--install-only', action='store_true', help='only the install against cp -r')
     args = parser.parse_args()
     build = os.path.abspath(args.build)
+    if args.install_only:
+        tmp = tempfile.mkdtemp(prefix='vexa-bench-')
+        try:
+            print('measure_roundtrip: %d installs each of 2,001 files, vexa-shell and cp -r taking turns'
+                  % args.install_rounds)
+            install = measure_install(build, environment(tmp), args.install_rounds)
+        finally:
+            shutil.rmtree(tmp, ignore_errors=True)
+        print()
+        print_install(*install)
+        return 0
     for exe in (shell_command(build, '')[0], baseline_command(build, 1)[0]):
         if not os.access(exe, os.X_OK):
             print('measure_roundtrip: %s is missing; build the release preset first' % exe, file=sys.stderr)
@@ -340,6 +416,7 @@ def main():
             shell_runs.append(measure_trips(shell_command(build, data_dir(), game=page_dir, trace=True), env,
                                             args.trips, os.path.join(tmp, 'shell-%d.out' % round_)))
         base, shell, plain = pooled(base_runs), pooled(shell_runs), pooled(plain_runs)
+        install = measure_install(build, env, args.install_rounds)
     finally:
         shutil.rmtree(tmp, ignore_errors=True)
 
@@ -390,6 +467,8 @@ def main():
     print('launches, start -> game_ready (ms): shell %s; data folder kept %s; from the folder %s'
           % (' '.join('%.0f' % v for v in shell_ready), ' '.join('%.0f' % v for v in again_ready),
              ' '.join('%.0f' % v for v in folder_ready)))
+    print()
+    print_install(*install)
     return 0
 
 

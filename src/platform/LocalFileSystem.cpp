@@ -92,9 +92,24 @@ Result<void> LocalFileSystem::createDirectories(const std::string& path)
 
 Result<void> LocalFileSystem::writeAll(const std::string& path, const std::string& bytes)
 {
-    FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-    if (file.get() < 0)
+    if (auto written = write(path, bytes, O_CREAT | O_TRUNC); !written)
+        return Error{written.error()};
+    return success();
+}
+
+Result<bool> LocalFileSystem::writeNew(const std::string& path, const std::string& bytes)
+{
+    return write(path, bytes, O_CREAT | O_EXCL);
+}
+
+Result<bool> LocalFileSystem::write(const std::string& path, const std::string& bytes, int openFlags)
+{
+    FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CLOEXEC | openFlags, 0644));
+    if (file.get() < 0) {
+        if (errno == EEXIST && (openFlags & O_EXCL))
+            return false;
         return Error{"cannot open " + path + " for writing" + reason(errno)};
+    }
     for (std::size_t done = 0; done < bytes.size();) {
         const ssize_t put = ::write(file.get(), bytes.data() + done, bytes.size() - done);
         if (put < 0) {
@@ -106,7 +121,7 @@ Result<void> LocalFileSystem::writeAll(const std::string& path, const std::strin
     }
     if (!file.close())
         return Error{"cannot write " + path + reason(errno)};
-    return success();
+    return true;
 }
 
 Result<void> LocalFileSystem::rename(const std::string& from, const std::string& to)

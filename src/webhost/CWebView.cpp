@@ -15,12 +15,13 @@ namespace {
 
 constexpr const char* kStoreDetailsPage = "https://play.google.com/store/apps/details?id=";
 
-// A failed load has no page file in it: nothing is written for it.
-Result<void> loadResult(const UrlLoad& load, const std::string& source)
+// Steps 5.4-5.5 and 6 after a load: a failed load has no page file in it, so nothing is
+// written for it.
+Result<void> installLoaded(PageInstaller& installer, const std::string& relative, const UrlLoad& load)
 {
-    if (load.error().empty())
-        return success();
-    return Error{source + ": " + load.error()};
+    if (!load.error().empty())
+        return Error{installer.sourceOf(relative) + ": " + load.error()};
+    return installer.install(relative, load.bytes());
 }
 
 } // namespace
@@ -85,27 +86,19 @@ Routine CWebView::_startRoutine()
             log.line("INSTALL REFUSED: " + relative);
             continue;
         }
-        std::string bytes;
+        Result<void> put = success();
         if (installer.readsThroughLoads()) {
-            const std::string source = installer.sourceOf(relative);
             // Named, not a temporary: GCC 12 destroys a temporary awaited operand
             // twice, which releases the load while it is still read.
-            const WaitForLoad wait{platform.urlLoader().load(source)};
+            const WaitForLoad wait{platform.urlLoader().load(installer.sourceOf(relative))};
             co_await wait;
-            if (auto loaded = loadResult(*wait.load, source); !loaded) {
-                failInstall(loaded.error());
-                co_return;
-            }
-            bytes = wait.load->bytes();
+            put = installLoaded(installer, relative, *wait.load);
+        } else if (auto read = installer.read(relative); read) {
+            put = installer.install(relative, *read);
         } else {
-            auto read = installer.read(relative);
-            if (!read) {
-                failInstall(read.error());
-                co_return;
-            }
-            bytes = std::move(*read);
+            put = Error{read.error()};
         }
-        if (auto put = installer.install(relative, bytes); !put) {
+        if (!put) {
             failInstall(put.error());
             co_return;
         }
@@ -116,14 +109,9 @@ Routine CWebView::_startRoutine()
         failInstall("index.html would be written outside the page's folder");
         co_return;
     }
-    const std::string indexSource = installer.sourceOf("index.html");
-    const WaitForLoad indexWait{platform.urlLoader().load(indexSource)};
+    const WaitForLoad indexWait{platform.urlLoader().load(installer.sourceOf("index.html"))};
     co_await indexWait;
-    if (auto loaded = loadResult(*indexWait.load, indexSource); !loaded) {
-        failInstall(loaded.error());
-        co_return;
-    }
-    if (auto put = installer.install("index.html", indexWait.load->bytes()); !put) {
+    if (auto put = installLoaded(installer, "index.html", *indexWait.load); !put) {
         failInstall(put.error());
         co_return;
     }

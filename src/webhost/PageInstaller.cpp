@@ -98,8 +98,19 @@ Result<void> PageInstaller::install(const std::string& relative, const std::stri
             return made;
         m_madeFolders.insert(folder);
     }
-    // No sync before the rename: every launch writes the page again, so what a power cut
-    // could lose comes back at the next start; the saves live in the database, which syncs.
+    // A new file is created in place, exclusively: a failed write is removed, leaving no file,
+    // as before. A file that is there already is replaced by a rename from beside it, so it is
+    // the old one or the whole new one, never a part. (The rename costs about a third of a
+    // file's write, so a first install is spared it.) No sync: every launch writes the page
+    // again before loading it, so what a crash or a power cut could cut short comes back whole
+    // at the next start; the saves live in the database, which syncs.
+    auto created = m_files.writeNew(destination, bytes);
+    if (!created) {
+        (void)m_files.remove(destination);
+        return Error{created.error()};
+    }
+    if (*created)
+        return success();
     const std::string partial = partialNameOf(destination);
     if (auto written = m_files.writeAll(partial, bytes); !written) {
         (void)m_files.remove(partial);

@@ -1,8 +1,9 @@
 #pragma once
 // Puts the page's files from the package into the installed page's folder. Every path
-// is checked to stay inside both folders, links resolved; each file is written beside its
-// destination and renamed into place, so a destination is always either the old file or
-// the whole new one, never a part (a full disk, a crash).
+// is checked to stay inside both folders, links resolved. A file already there is
+// replaced by one written beside it and renamed into place, so it is always either the old
+// file or the whole new one, never a part (a full disk, a crash); a new file that fails to
+// be written whole is removed.
 #include "FileSystem.h"
 #include "Result.h"
 

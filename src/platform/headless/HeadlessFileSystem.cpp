@@ -1,6 +1,7 @@
 #include "HeadlessFileSystem.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace vexa {
 
@@ -24,7 +25,7 @@ Result<void> HeadlessFileSystem::createDirectories(const std::string& path)
     return m_local.createDirectories(path);
 }
 
-Result<void> HeadlessFileSystem::writeAll(const std::string& path, const std::string& bytes)
+std::optional<Error> HeadlessFileSystem::injectedWriteFailure(const std::string& path, const std::string& bytes)
 {
     if (writeFails(path))
         return Error{"Could not write " + path + ": injected write failure"};
@@ -35,8 +36,28 @@ Result<void> HeadlessFileSystem::writeAll(const std::string& path, const std::st
                          " bytes"};
         }
     }
+    return std::nullopt;
+}
+
+Result<void> HeadlessFileSystem::writeAll(const std::string& path, const std::string& bytes)
+{
+    if (auto failure = injectedWriteFailure(path, bytes))
+        return *failure;
     Result<void> result = m_local.writeAll(path, bytes);
     if (result)
+        m_written.push_back(path);
+    return result;
+}
+
+Result<bool> HeadlessFileSystem::writeNew(const std::string& path, const std::string& bytes)
+{
+    std::error_code error;
+    if (std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::not_found)
+        return m_local.writeNew(path, bytes); // it exists: nothing is written, whatever the injections
+    if (auto failure = injectedWriteFailure(path, bytes))
+        return *failure;
+    Result<bool> result = m_local.writeNew(path, bytes);
+    if (result && *result)
         m_written.push_back(path);
     return result;
 }

@@ -2,6 +2,7 @@
 // The real file system, with failures a test can inject.
 #include "FileSystem.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@ public:
     Result<std::string> readAll(const std::string& path) override;
     Result<void> createDirectories(const std::string& path) override;
     Result<void> writeAll(const std::string& path, const std::string& bytes) override;
+    Result<bool> writeNew(const std::string& path, const std::string& bytes) override;
     Result<void> rename(const std::string& from, const std::string& to) override;
     Result<void> remove(const std::string& path) override;
     bool isFile(const std::string& path) override { return m_local.isFile(path); }
@@ -34,6 +36,8 @@ private:
         std::size_t keptBytes;
     };
     bool writeFails(const std::string& path) const;
+    // The injected failure of a write of bytes to path, or none.
+    std::optional<Error> injectedWriteFailure(const std::string& path, const std::string& bytes);
     LocalFileSystem m_local;
     std::vector<std::string> m_failedReads;
     std::vector<std::string> m_failedWritePrefixes;

@@ -270,6 +270,20 @@ TEST(InstallRoutine, AFailedWriteLeavesTheOldFileWhole)
     EXPECT_EQ(left, std::vector<std::string>{"b.js"}) << "no partial file is left behind";
 }
 
+TEST(InstallRoutine, AFailedWriteOfANewFileLeavesNoFile)
+{
+    TempFolder data;
+    HeadlessOptions options;
+    options.dataDir = data.path();
+    BootedShell shell({{"a.js", "A"}, {"b/b.js", std::string(400000, 'n')}, {"index.html", "<html></html>"}},
+                      options);
+    shell.platform().headlessFiles().cutWritesUnder(data / "page/b/", 299008);
+    shell.boot();
+    shell.runUntil([&] { return !shell.platform().launchFailures().empty(); }, 10);
+    EXPECT_TRUE(containsPrefix(shell.log(), "INSTALL FAILED: "));
+    EXPECT_TRUE(fs::is_empty(data / "page/b")) << "no partial file is left behind";
+}
+
 TEST(InstallRoutine, EntriesLeftOutOfTheInstallAreLoggedOnceWithTheirReason)
 {
     TempFolder outside;
