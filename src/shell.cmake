@@ -10,8 +10,8 @@ vexa_shell_root(shell)
 
 # Per-build configuration values of the shell. They are compiled in: the shell
 # reads nothing from files or the environment at run time.
-set(VEXA_HOME_PAGE "file://${CMAKE_SOURCE_DIR}/games/home/index.html" CACHE STRING
-    "Address of the maker's home page of games, loaded by the home button")
+# Empty: the home page bundled with the shell, found at run time from where the shell lies.
+set(VEXA_HOME_PAGE "" CACHE STRING "Address of the maker's home page of games, loaded by the home button")
 set(VEXA_MAKER_SITE "https://vexa.games" CACHE STRING "Address of the maker's web site (\"velmoralink\")")
 set(VEXA_MORE_GAMES_LINK "https://vexa.games/games" CACHE STRING "Address of the maker's list of games")
 set(VEXA_GAME_NAME "Vexa Demo" CACHE STRING "Name of the game")

@@ -9,6 +9,7 @@
 #include "QtWindow.h"
 #include "ScriptEvents.h"
 #include "ScriptRunner.h"
+#include "ShellFiles.h"
 #include "WebEngineEnvironment.h"
 #include "shell/ShellApp.h"
 
@@ -93,14 +94,15 @@ int main(int argc, char** argv)
     const QCommandLineOption scriptOption("script", "Timed native events (tap, back, focus, resize, screenshot).",
                                           "FILE");
     const QCommandLineOption screenshotOption("screenshot", "A PNG of the window at exit.", "FILE");
+    const QCommandLineOption titleOption("title", "The window's title (default: Vexa Shell).", "NAME");
     const QCommandLineOption traceOption("trace", "Also print every evaluated statement and every margin and "
                                                   "visibility change of the web view, on lines starting \"TRACE \".");
     const QCommandLineOption gpuOption("gpu", "How pages are drawn: auto (the GPU where Chromium trusts the driver), "
                                               "off (software), force (also a blocklisted driver). WebGL needs the "
                                               "GPU and so a display: offscreen, pages are always drawn in software.",
                                        "auto|off|force", "auto");
-    parser.addOptions({gameOption, dataOption, deviceOption, runForOption, scriptOption, screenshotOption, traceOption,
-                       gpuOption});
+    parser.addOptions({gameOption, dataOption, deviceOption, runForOption, scriptOption, screenshotOption, titleOption,
+                       traceOption, gpuOption});
     parser.process(app);
 
     // Read when the first web engine object is made, which is in the platform below.
@@ -111,7 +113,16 @@ int main(int argc, char** argv)
         vexa::qtLogLine("WEBVIEW GPU NOT USED: offscreen there is no display to draw with; pages are drawn in "
                         "software, without WebGL");
 
+    const QString executableDir = QCoreApplication::applicationDirPath();
+    const std::optional<vexa::ShellFiles> shellFiles = vexa::ShellFiles::find(executableDir);
+    if (!shellFiles) {
+        std::fprintf(stderr, "vexa-shell: no assets folder: neither %s exists\n",
+                     qPrintable(vexa::ShellFiles::placesLookedAt(executableDir)));
+        return 1;
+    }
+
     vexa::QtPlatformOptions options;
+    options.bundledHomePage = shellFiles->homePage.toStdString();
     if (parser.isSet(deviceOption)) {
         float dpi = 420;
         if (!vexa::parseDevice(parser.value(deviceOption).toStdString(), options.width, options.height, dpi))
@@ -153,7 +164,10 @@ int main(int argc, char** argv)
     int status = 0;
     {
         vexa::QtPlatform platform(options);
-        vexa::ShellApp shell(platform, VEXA_ASSETS_DIR, [&out](std::string_view text) { out.line(text); });
+        if (parser.isSet(titleOption))
+            platform.window().setWindowTitle(parser.value(titleOption));
+        vexa::ShellApp shell(platform, shellFiles->assetsDir.toStdString(),
+                             [&out](std::string_view text) { out.line(text); });
         platform.attach(shell.engine());
         vexa::QtFrameLoop loop(shell.engine());
         loop.start();

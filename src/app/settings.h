@@ -1,7 +1,10 @@
 #pragma once
 // The build settings: named constants shared by the whole shell. The
 // per-build configuration values come from the VEXA_* options of src/shell.cmake.
+#include "Platform.h"
 #include "ShellConfig.h"
+
+#include <string>
 
 namespace vexa {
 
@@ -40,7 +43,12 @@ public:
 
     static constexpr float MODE_BAR_HEIGHT = 2.0f;
 
+    // Empty unless the build names a home page; homePage() is the one to load.
     static constexpr const char* HOME_PAGE = VEXA_CFG_HOME_PAGE;
+    static std::string homePage(const Platform& platform)
+    {
+        return *HOME_PAGE != '\0' ? std::string(HOME_PAGE) : platform.bundledHomePage();
+    }
     static constexpr const char* MAKER_SITE = VEXA_CFG_MAKER_SITE;
 
     static constexpr const char* ADMOB_APP_ID = VEXA_CFG_ADMOB_APP_ID;

@@ -51,6 +51,9 @@ public:
     virtual bool ownsDataFolder() const = 0;
     // The shell gave up on its game and shows why; the backend ends the launch its way.
     virtual void failLaunch(LaunchFailure failure) = 0;
+    // Address of the home page of games installed with the shell, found from where
+    // the shell lies; "" when there is none.
+    virtual std::string bundledHomePage() const = 0;
 
     // Hands a URL to the system (browser, mail client). false when it could not.
     virtual bool openUrl(const std::string& url) = 0;

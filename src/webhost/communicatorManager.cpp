@@ -308,7 +308,7 @@ bool communicatorManager::isTrustedOrigin(std::string_view origin)
     const Engine* engine = Engine::current();
     if (!engine)
         return false;
-    return isTrustedOrigin(origin, engine->platform().persistentDataPath(), settings::HOME_PAGE);
+    return isTrustedOrigin(origin, engine->platform().persistentDataPath(), settings::homePage(engine->platform()));
 }
 
 bool communicatorManager::isTrustedOrigin(std::string_view origin, std::string_view installFolder,

@@ -40,6 +40,8 @@ struct HeadlessOptions {
     std::string streamingAssetsUrl;
     // Frames (input samples) a URL load takes.
     int urlLoadFrames = 1;
+    // Only compared, never loaded.
+    std::string bundledHomePage = "file:///usr/share/vexa-shell/home/index.html";
 };
 
 class HeadlessPlatform final : public Platform {
@@ -64,6 +66,7 @@ public:
     std::string persistentDataPath() const override { return m_dataDir + "/page"; }
     bool ownsDataFolder() const override { return m_lock->state() != DataFolderLock::State::InUse; }
     void failLaunch(LaunchFailure failure) override { m_launchFailures.push_back(failure); }
+    std::string bundledHomePage() const override { return m_options.bundledHomePage; }
     bool openUrl(const std::string& url) override;
     bool launchApplication(const std::string& bundleId) override;
     void quit() override { ++m_quitCount; }

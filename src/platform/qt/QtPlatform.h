@@ -43,6 +43,8 @@ struct QtPlatformOptions {
     // The game's page files: a folder, or "" for the package compiled in below gameResourceFolder.
     std::string gameDir;
     std::string gameResourceFolder = ":/game";
+    // The home page of games installed with the shell, as a URL; "" = none.
+    std::string bundledHomePage;
 };
 
 class QtPlatform final : public Platform {
@@ -69,6 +71,7 @@ public:
     bool ownsDataFolder() const override { return m_lock.state() != DataFolderLock::State::InUse; }
     // Kept for the exit status, then handed to onLaunchFailed.
     void failLaunch(LaunchFailure failure) override;
+    std::string bundledHomePage() const override { return m_options.bundledHomePage; }
     // On the offscreen platform there is no system to hand a link to: logged, false.
     bool openUrl(const std::string& url) override;
     // No package manager on a desktop: logged, false.

@@ -367,7 +367,7 @@ void PrintTo(const OriginCase& c, std::ostream* os)
 
 std::string homeOrigin()
 {
-    return originOf(settings::HOME_PAGE);
+    return originOf(settings::homePage(HeadlessPlatform()));
 }
 
 class BridgeOrigin : public Bridge, public ::testing::WithParamInterface<OriginCase> {};
@@ -444,6 +444,31 @@ TEST(BridgeOriginHomePage, AHomePageWrittenWithEscapesIsRecognisedAsThePagesOrig
     for (const HomePageCase& c : cases)
         EXPECT_EQ(communicatorManager::isTrustedOrigin(originOf(c.pageUrl), "/nowhere/installed", c.homePage), c.trusted)
             << c.homePage << " showing " << c.pageUrl;
+}
+
+// The home page the platform found beside the shell, when the build names none.
+TEST(BridgeBundledHomePage, IsTrustedWhereverTheShellLies)
+{
+    if (*settings::HOME_PAGE != '\0')
+        GTEST_SKIP() << "this build names its own home page";
+    struct Case {
+        const char* homePage;
+        const char* origin;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"file:///opt/game/share/vexa-shell/home/index.html", "file:///opt/game/share/vexa-shell/home", true},
+        {"file:///opt/game/share/vexa-shell/home/index.html", "file:///usr/share/vexa-shell/home", false},
+        {"https://games.example/home/index.html", "https://games.example", true},
+        {"", "file:///", false},
+    };
+    for (const Case& c : cases) {
+        HeadlessOptions options;
+        options.bundledHomePage = c.homePage;
+        test::BootedShell shell(test::singlePagePackage(), options);
+        shell.boot();
+        EXPECT_EQ(communicatorManager::isTrustedOrigin(c.origin), c.accepted) << c.homePage << " from " << c.origin;
+    }
 }
 
 } // namespace
