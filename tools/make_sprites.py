@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the loading screen's sprites under assets/sprites/ as RGBA PNG files.
+"""Writes the loading screen's sprites and the default application icon under
+assets/sprites/ as RGBA PNG files.
 
 Plain zlib and struct, no imaging library: run it again after changing a shape.
 """
@@ -65,8 +66,21 @@ def bar(x, y):
     return colour + (round(coverage * 255),)
 
 
+def app_icon(x, y):
+    # The packaged game's icon when it brings none: the loading screen's colours, a play sign.
+    size, r = 256, 48
+    coverage = rounded_rect_coverage(x, y, size, size, r)
+    colour = mix((70, 24, 96), (18, 24, 64), y / (size - 1))
+    px, py = x + 0.5 - 100, y + 0.5 - 128
+    inside_play = px >= 0 and abs(py) <= 64 - px * 0.55 and px <= 110
+    if inside_play:
+        colour = (255, 108, 0)
+    return colour + (round(coverage * 255),)
+
+
 if __name__ == "__main__":
     os.makedirs(ROOT, exist_ok=True)
     write_png("preloader_bg", 108, 192, background)
     write_png("progress_frame", 600, 60, frame)
     write_png("progress_bar", 580, 40, bar)
+    write_png("app_icon", 256, 256, app_icon)
