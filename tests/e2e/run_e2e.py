@@ -35,7 +35,7 @@ class Failure(Exception):
 class Shell:
     """A running vexa-shell and the lines it printed so far."""
 
-    def __init__(self, exe, game, data_dir, env=None, extra=(), read_stdout=True):
+    def __init__(self, exe, game, data_dir, env=None, extra=(), read_stdout=True, cwd=None):
         self.lines = []
         self.cond = threading.Condition()
         full_env = dict(os.environ)
@@ -49,11 +49,12 @@ class Shell:
                     full_env[key] = value
         # No game: the demo compiled into the executable.
         game_args = ['--game', game] if game else []
-        command = [exe] + game_args + ['--data-dir', data_dir,
-                                   '--run-for', str(RUN_FOR_SECONDS), '--trace'] + list(extra)
+        # No data folder: the one the executable chooses.
+        data_args = ['--data-dir', data_dir] if data_dir else []
+        command = [exe] + game_args + data_args + ['--run-for', str(RUN_FOR_SECONDS), '--trace'] + list(extra)
         self.stderr = tempfile.TemporaryFile()
         self.proc = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=self.stderr, env=full_env,
-                                     start_new_session=True)
+                                     cwd=cwd, start_new_session=True)
         # Not read: the pipe fills and stays full, as under a reader that went away.
         self.reader = threading.Thread(target=self._read if read_stdout else lambda: None, daemon=True)
         self.reader.start()
