@@ -94,7 +94,7 @@ int main(int argc, char** argv)
     const QCommandLineOption scriptOption("script", "Timed native events (tap, back, focus, resize, screenshot).",
                                           "FILE");
     const QCommandLineOption screenshotOption("screenshot", "A PNG of the window at exit.", "FILE");
-    const QCommandLineOption titleOption("title", "The window's title (default: Vexa Shell).", "NAME");
+    const QCommandLineOption titleOption("window-title", "The window's title (default: Vexa Shell).", "NAME");
     const QCommandLineOption traceOption("trace", "Also print every evaluated statement and every margin and "
                                                   "visibility change of the web view, on lines starting \"TRACE \".");
     const QCommandLineOption gpuOption("gpu", "How pages are drawn: auto (the GPU where Chromium trusts the driver), "

@@ -98,7 +98,7 @@ def launcher(args, device):
         'data="${XDG_DATA_HOME:-$HOME/.local/share}"/%s' % quoted_id,
         'exec "$here"/../lib/%s/bin/vexa-shell --game "$here"/../share/%s/game --data-dir "$data" \\'
         % (quoted_id, quoted_id),
-        '    --title %s --device %s "$@"' % (shlex.quote(args.name), device),
+        '    --window-title %s --device %s "$@"' % (shlex.quote(args.name), device),
         '',
     ])
 
