@@ -28,8 +28,12 @@ def tool(ctx, *options):
 
 
 def package_demo(ctx):
+    # A file only its owner may read, as a game folder may hold: every player must read it once installed.
+    game = os.path.join(ctx.tmp, 'game')
+    shutil.copytree(ctx.game, game)
+    os.chmod(os.path.join(game, 'index.html'), 0o600)
     out = os.path.join(ctx.tmp, 'packages')
-    made = tool(ctx, '--build', ctx.build, '--game', ctx.game, '--name', GAME_NAME, '--id', GAME_ID,
+    made = tool(ctx, '--build', ctx.build, '--game', game, '--name', GAME_NAME, '--id', GAME_ID,
                 '--version', '2.1.0', '--maintainer', 'Demo Studio <studio@example.com>', '--out', out)
     expect(made.returncode == 0, 'packaging failed (%d): %s' % (made.returncode, made.stderr))
     files = sorted(os.listdir(out))
@@ -114,6 +118,11 @@ def case_package(ctx):
     extracted = os.path.join(ctx.tmp, 'deb')
     subprocess.run(['dpkg-deb', '-x', deb, extracted], check=True)
     tree = os.path.join(extracted, 'usr')
+    unreadable = [os.path.relpath(os.path.join(root, name), tree) for root, folders, files in os.walk(tree)
+                  for name in folders + files if not os.stat(os.path.join(root, name)).st_mode & 0o004]
+    expect(not unreadable, 'not readable by every player: %s' % unreadable)
+    programs = [os.path.join('bin', GAME_ID), os.path.join('lib', GAME_ID, 'bin', 'vexa-shell')]
+    expect(all(os.stat(os.path.join(tree, p)).st_mode & 0o001 for p in programs), 'not runnable by every player')
     entry = os.path.join(tree, 'share', 'applications', GAME_ID + '.desktop')
     validated = subprocess.run(['desktop-file-validate', entry], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                                text=True)
@@ -151,6 +160,7 @@ def case_package(ctx):
 ERRORS = [
     # what is wrong, options replacing the good ones, the option the message must name
     ('no index.html', {'--game': 'EMPTY'}, '--game'),
+    ('a link leading out of the game', {'--game': 'LEAKY'}, '--game'),
     ('one label', {'--id': 'mygame'}, '--id'),
     ('a space', {'--id': 'com.example.my game'}, '--id'),
     ('an empty label', {'--id': 'com..example'}, '--id'),
@@ -169,7 +179,10 @@ def case_package_errors(ctx):
     text = os.path.join(ctx.tmp, 'icon.png')
     with open(text, 'w') as f:
         f.write('not an image\n')
-    stand_ins = {'EMPTY': empty, 'TEXT': text, 'MISSING': os.path.join(ctx.tmp, 'missing.png')}
+    leaky = os.path.join(ctx.tmp, 'leaky-game')
+    shutil.copytree(ctx.game, leaky)
+    os.symlink('/etc/hostname', os.path.join(leaky, 'js', 'host.txt'))
+    stand_ins = {'EMPTY': empty, 'LEAKY': leaky, 'TEXT': text, 'MISSING': os.path.join(ctx.tmp, 'missing.png')}
     out = os.path.join(ctx.tmp, 'packages')
     good = {'--build': ctx.build, '--game': ctx.game, '--name': 'Demo', '--id': 'com.example.demo', '--out': out}
     for what, changes, option in ERRORS:

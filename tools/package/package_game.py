@@ -4,6 +4,7 @@
     package_game.py --build BUILD --game DIR --name NAME --id ID [--version V] [--icon PNG]
                     [--orientation portrait|landscape] [--device WxH@DPI]
                     [--maintainer "NAME <MAIL>"] [--description TEXT] [--out DIR]
+    package_game.py --check-only --game DIR --name NAME --id ID [...]   (checks, makes nothing)
 
 The tree, under /usr in the .deb and under the archive's top folder in the .tar.gz:
 
@@ -49,11 +50,26 @@ def has_control_characters(text):
     return any(ord(c) < 0x20 or ord(c) == 0x7f for c in text)
 
 
+def links_leaving(folder):
+    """Links below folder that lead outside it, as the shell refuses them when it installs."""
+    root = os.path.realpath(folder)
+    leaving = []
+    for current, folders, files in os.walk(folder):
+        for name in folders + files:
+            path = os.path.join(current, name)
+            if os.path.islink(path) and not os.path.realpath(path).startswith(root + os.sep):
+                leaving.append(os.path.relpath(path, folder))
+    return sorted(leaving)
+
+
 def check(args):
     """Every problem with the options, as lines for the user; empty when there is none."""
     problems = []
     if not os.path.isfile(os.path.join(args.game, 'index.html')):
         problems.append('--game %s: not a game folder (no index.html in it)' % args.game)
+    elif links_leaving(args.game):
+        problems.append('--game %s: links that lead outside the folder: %s'
+                        % (args.game, ', '.join(links_leaving(args.game))))
     if not ID_PATTERN.match(args.id):
         problems.append('--id %s: not a reverse-domain name such as com.example.mygame '
                         '(letters, digits and hyphens in two or more parts joined by dots, '
@@ -82,7 +98,7 @@ def check(args):
         problems.append('--maintainer %s: "Full Name <address@example.com>"' % args.maintainer)
     if has_control_characters(args.description):
         problems.append('--description: one line')
-    if not os.path.isfile(os.path.join(args.build, 'cmake_install.cmake')):
+    if not args.check_only and not os.path.isfile(os.path.join(args.build, 'cmake_install.cmake')):
         problems.append('--build %s: not a build of the shell (run ./vexa package, which builds it)' % args.build)
     return problems
 
@@ -131,6 +147,15 @@ def copy_game(source, target):
     shutil.copytree(source, target, ignore=lambda folder, names: [n for n in names if n.startswith('.')])
 
 
+def make_readable(tree):
+    # Whatever the game folder's own modes, every player can read the files and run the programs.
+    for current, folders, files in os.walk(tree):
+        os.chmod(current, 0o755)
+        for name in files:
+            path = os.path.join(current, name)
+            os.chmod(path, 0o755 if os.stat(path).st_mode & 0o111 else 0o644)
+
+
 def stage(args, tree, device):
     run(['cmake', '--install', args.build, '--prefix', os.path.join(tree, 'lib', args.id), '--strip'],
         'installing the shell')
@@ -145,6 +170,7 @@ def stage(args, tree, device):
         out.write(desktop_entry(args))
     os.makedirs(os.path.join(tree, 'share', 'pixmaps'))
     shutil.copyfile(args.icon or DEFAULT_ICON, os.path.join(tree, 'share', 'pixmaps', args.id + '.png'))
+    make_readable(tree)
 
 
 def make_packages(args, work):
@@ -169,7 +195,8 @@ def make_packages(args, work):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument('--build', required=True, help="the shell's build folder (e.g. build/release)")
+    parser.add_argument('--build', help="the shell's build folder (e.g. build/release)")
+    parser.add_argument('--check-only', action='store_true', help='check the options, leave out the build, make nothing')
     parser.add_argument('--game', required=True, help="the game's page files, with index.html")
     parser.add_argument('--name', required=True, help='the name players see')
     parser.add_argument('--id', required=True, help='reverse-domain id, e.g. com.example.mygame')
@@ -185,12 +212,16 @@ def main():
     if args.description is None:
         args.description = '%s, an HTML5 game' % args.name
 
+    if not args.check_only and not args.build:
+        parser.error('--build is needed unless --check-only')
     problems = check(args)
     if problems:
         for problem in problems:
             print('vexa package: %s' % problem, file=sys.stderr)
         print('vexa package: nothing was written', file=sys.stderr)
         return 2
+    if args.check_only:
+        return 0
     work = tempfile.mkdtemp(prefix='vexa-package-')
     try:
         packages = make_packages(args, work)
