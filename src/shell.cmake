@@ -12,6 +12,11 @@ vexa_shell_root(shell)
 # reads nothing from files or the environment at run time.
 # Empty: the home page bundled with the shell, found at run time from where the shell lies.
 set(VEXA_HOME_PAGE "" CACHE STRING "Address of the maker's home page of games, loaded by the home button")
+# A build folder configured earlier cached the source tree's home page, which an installed
+# or packaged shell would then name; it goes back to the default.
+if(VEXA_HOME_PAGE STREQUAL "file://${CMAKE_SOURCE_DIR}/games/home/index.html")
+  set_property(CACHE VEXA_HOME_PAGE PROPERTY VALUE "")
+endif()
 set(VEXA_MAKER_SITE "https://vexa.games" CACHE STRING "Address of the maker's web site (\"velmoralink\")")
 set(VEXA_MORE_GAMES_LINK "https://vexa.games/games" CACHE STRING "Address of the maker's list of games")
 set(VEXA_GAME_NAME "Vexa Demo" CACHE STRING "Name of the game")
