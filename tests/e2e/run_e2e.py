@@ -316,22 +316,40 @@ def case_saves(ctx):
 
 
 def case_web_storage(ctx):
-    """The page's localStorage and IndexedDB last from one launch to the next on the same data
-    folder, kept in its web profile beside the database; another game finds none of it."""
-    for run, found in [(1, 'none'), (2, '1')]:
-        shell = ctx.start('storage')
-        line = shell.wait_for(r'^(FOUND|STORAGE FAILED) ')
-        expect(line == 'FOUND local=%s indexeddb=%s' % (found, found), 'launch %d: %s' % (run, line))
-        shell.wait_for(r'^STORED %d$' % run)
-        code = shell.stop()
-        expect(code == 0, 'launch %d ended with status %s' % (run, code))
-    expect(os.path.isdir(os.path.join(ctx.tmp, 'data', 'web-profile')), 'no web-profile folder in the data folder')
-    # Chromium counts every file:// page as one origin: only the profile keeps two games apart.
-    other_game = os.path.join(ctx.tmp, 'other-game')
-    shutil.copytree(os.path.join(ctx.pages, 'storage'), other_game)
-    other = ctx.start(other_game, data_dir=os.path.join(ctx.tmp, 'other-data'))
-    line = other.wait_for(r'^(FOUND|STORAGE FAILED) ')
-    expect(line == 'FOUND local=none indexeddb=none', 'the other game found: %s' % line)
+    """The page's localStorage, IndexedDB and HTTP cache last from one launch to the next on
+    the same data folder, kept in its web profile beside the database; another game finds
+    none of it."""
+    site_dir = os.path.join(ctx.tmp, 'site')
+    os.makedirs(site_dir)
+    with open(os.path.join(site_dir, 'cached.txt'), 'w') as f:
+        f.write('from the site')
+    site = Site(site_dir, CacheableHandler)
+    games = [os.path.join(ctx.tmp, name) for name in ('game', 'other-game')]
+    for game in games:
+        shutil.copytree(os.path.join(ctx.pages, 'storage'), game)
+        with open(os.path.join(game, 'config.js'), 'w') as f:
+            f.write('window.CACHE_URL = %s;\n' % json.dumps(site.origin + '/cached.txt'))
+    try:
+        def launch(game, data, found, stored, requests):
+            shell = ctx.start(game, data_dir=data)
+            line = shell.wait_for(r'^(FOUND|STORAGE FAILED) ')
+            expect(line == 'FOUND local=%s indexeddb=%s' % (found, found), '%s: %s' % (data, line))
+            shell.wait_for(r'^STORED %d$' % stored)
+            expect(shell.wait_for(r'^(FETCHED|STORAGE FAILED) ') == 'FETCHED from the site',
+                   '%s: %s' % (data, shell.matching(r'^(FETCHED|STORAGE FAILED) ')))
+            expect(len(site.server.requests) == requests, '%s: after it the site was asked %d times, not %d'
+                   % (data, len(site.server.requests), requests))
+            code = shell.stop()
+            expect(code == 0, '%s: the shell ended with status %s' % (data, code))
+
+        data = os.path.join(ctx.tmp, 'data')
+        launch(games[0], data, 'none', 1, 1)
+        launch(games[0], data, '1', 2, 1)  # the answer came from the disk cache
+        expect(os.path.isdir(os.path.join(data, 'web-profile')), 'no web-profile folder in the data folder')
+        # Chromium counts every file:// page as one origin: only the profile keeps two games apart.
+        launch(games[1], os.path.join(ctx.tmp, 'other-data'), 'none', 1, 2)
+    finally:
+        site.close()
 
 
 LIMIT_BYTES = 16 * 1024 * 1024   # communicatorManager::kMaxMessageBytes
@@ -398,12 +416,27 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
         pass
 
 
-class Site:
-    """A web server on the loopback interface, on a free port, serving one folder."""
+class CacheableHandler(QuietHandler):
+    """Answers as a content server would: cacheable for an hour, to pages of any origin."""
 
-    def __init__(self, folder):
-        handler = functools.partial(QuietHandler, directory=folder)
+    def end_headers(self):
+        self.send_header('Cache-Control', 'max-age=3600')
+        self.send_header('Access-Control-Allow-Origin', '*')
+        super().end_headers()
+
+    def do_GET(self):
+        self.server.requests.append(self.path)
+        super().do_GET()
+
+
+class Site:
+    """A web server on the loopback interface, on a free port, serving one folder; the
+    paths it was asked for in requests."""
+
+    def __init__(self, folder, handler=QuietHandler):
+        handler = functools.partial(handler, directory=folder)
         self.server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)
+        self.server.requests = []
         self.origin = 'http://127.0.0.1:%d' % self.server.server_address[1]
         self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
         self.thread.start()
