@@ -97,9 +97,10 @@ int main(int argc, char** argv)
     const QCommandLineOption titleOption("window-title", "The window's title (default: Vexa Shell).", "NAME");
     const QCommandLineOption traceOption("trace", "Also print every evaluated statement and every margin and "
                                                   "visibility change of the web view, on lines starting \"TRACE \".");
-    const QCommandLineOption gpuOption("gpu", "How pages are drawn: auto (the GPU where Chromium trusts the driver), "
-                                              "off (software), force (also a blocklisted driver). WebGL needs the "
-                                              "GPU and so a display: offscreen, pages are always drawn in software.",
+    const QCommandLineOption gpuOption("gpu", "How pages are drawn (default auto): auto (the GPU where Chromium "
+                                              "trusts the driver), off (software), force (also a blocklisted driver). "
+                                              "WebGL needs the GPU and so a display: offscreen, pages are always "
+                                              "drawn in software.",
                                        "auto|off|force", "auto");
     parser.addOptions({gameOption, dataOption, deviceOption, runForOption, scriptOption, screenshotOption, titleOption,
                        traceOption, gpuOption});
