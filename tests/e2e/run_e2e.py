@@ -91,6 +91,15 @@ class Shell:
         except subprocess.TimeoutExpired:
             raise Failure('vexa-shell still runs %d s later' % timeout)
 
+    def wait_for_after(self, after, pattern, count=1):
+        """The count-th line matching pattern after the first line matching after."""
+        self.wait_for(after)
+        regex = re.compile(after)
+        with self.cond:
+            start = next(i for i, line in enumerate(self.lines) if regex.search(line))
+            before = sum(1 for line in self.lines[:start + 1] if re.search(pattern, line))
+        return self.wait_for(pattern, count=before + count)
+
     def matching(self, pattern):
         regex = re.compile(pattern)
         with self.cond:
@@ -629,16 +638,12 @@ def wait_for_screenshot(shell, after, problem_in):
     """Waits for a screenshot taken after the line matching after that problem_in(width,
     height, rows) finds nothing wrong with: the page's drawing reaches the window some
     frames after the page has made it."""
-    shell.wait_for(after)
-    regex = re.compile(after)
-    with shell.cond:
-        start = next(i for i, line in enumerate(shell.lines) if regex.search(line))
-        count = sum(1 for line in shell.lines[:start] if line.startswith('SCREENSHOT '))
     deadline = time.monotonic() + WAIT_SECONDS
     problem = 'no screenshot after %r' % after
+    count = 0
     while time.monotonic() < deadline:
         count += 1
-        line = shell.wait_for(r'^SCREENSHOT ', count=count)
+        line = shell.wait_for_after(after, r'^SCREENSHOT ', count=count)
         expect(line.startswith('SCREENSHOT /'), line)
         problem = problem_in(*png_pixels(line.split(' ', 1)[1]))
         if problem is None:
@@ -761,7 +766,8 @@ def case_script(ctx):
 
     click = shell.wait_for(r'^CLICK ')
     expect(near(click, 540, 960), 'the tap at the middle of the screen reached the page as %s' % click)
-    resized = shell.wait_for(r'^RESIZED ')
+    # The page may see its size settle while it loads: the turn's resize is the one after it.
+    resized = shell.wait_for_after(r'^SCRIPT resize ', r'^RESIZED ')
     expect(resized == 'RESIZED 731x411', 'after the turn the page saw %s' % resized)
     second = shell.wait_for(r'^CLICK ', count=2)
     expect(near(second, 1890, 1050), 'the tap near the corner of the turned screen reached the page as %s'
