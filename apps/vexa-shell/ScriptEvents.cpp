@@ -65,9 +65,10 @@ ScriptParse parseScript(const std::string& text)
         ++number;
         std::istringstream words(line);
         std::vector<std::string> parts;
-        for (std::string word; words >> word;)
+        // A word starting with '#' begins a comment, on a line of its own or after an event.
+        for (std::string word; words >> word && !word.starts_with('#');)
             parts.push_back(word);
-        if (parts.empty() || parts[0].starts_with('#'))
+        if (parts.empty())
             continue;
         ScriptEvent event;
         event.line = number;

@@ -14,8 +14,9 @@
 //   6    screenshot a.png    a PNG of the window, scene and web view together
 //   7    quit
 //
-// Blank lines and lines starting with '#' are skipped. Events run in file order;
-// their times must not go backwards, and count from the end of the last wait.
+// A word starting with '#' begins a comment, on a line of its own or after an event;
+// blank lines are skipped. Events run in file order; their times must not go
+// backwards, and count from the end of the last wait.
 #include <string>
 #include <vector>
 

@@ -7,22 +7,21 @@
 #include "QtLog.h"
 #include "QtPlatform.h"
 #include "QtWindow.h"
-#include "ScriptEvents.h"
+#include "QuietWebEngine.h"
 #include "ScriptRunner.h"
+#include "ShellCommandLine.h"
 #include "ShellFiles.h"
 #include "WebEngineEnvironment.h"
 #include "shell/ShellApp.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
-#include <QDir>
 #include <QFile>
 #include <QSocketNotifier>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string>
@@ -61,14 +60,97 @@ void quitOnSignals(QObject* context, std::function<void()> quit)
     sigaction(SIGTERM, &action, nullptr);
 }
 
-// Exit statuses besides 0 (a normal quit) and 2 (a bad command line).
+// Exit statuses besides 0, a normal quit.
+constexpr int kExitScreenshotFailed = 1;
+constexpr int kExitShellFilesMissing = 1;
+constexpr int kExitBadCommandLine = 2;
 constexpr int kExitInstallFailed = 3;
 constexpr int kExitAlreadyRunning = 4;
 
-int usageError(const QString& message)
+void printError(const std::string& message)
 {
-    std::fprintf(stderr, "vexa-shell: %s\n", qPrintable(message));
-    return 2;
+    std::fprintf(stderr, "vexa-shell: %s\n", message.c_str());
+}
+
+// The window's picture as a PNG. What stops it (the system's reason) is logged and shown
+// on standard error.
+bool writeScreenshot(vexa::QtPlatform& platform, const QString& fileName)
+{
+    QFile file(fileName);
+    QString why;
+    if (!file.open(QIODevice::WriteOnly)) {
+        why = file.errorString();
+    } else if (!platform.window().screenshot().save(&file, "PNG")) {
+        why = file.error() != QFileDevice::NoError ? file.errorString() : QStringLiteral("the PNG could not be made");
+        file.remove();
+    }
+    if (why.isEmpty()) {
+        vexa::qtLogLine("SCREENSHOT " + fileName.toStdString());
+        return true;
+    }
+    vexa::qtLogLine("SCREENSHOT FAILED " + fileName.toStdString() + ": " + why.toStdString());
+    printError("screenshot " + fileName.toStdString() + " not written: " + why.toStdString());
+    return false;
+}
+
+// The shell from its platform's start to the end of its event loop; the exit status.
+int runShell(QApplication& app, vexa::ShellOptions options, const vexa::ShellFiles& files, vexa::LogLineWriter& out)
+{
+    options.platform.bundledHomePage = files.homePage.toStdString();
+    vexa::QtPlatform platform(options.platform);
+    if (!options.windowTitle.isEmpty())
+        platform.window().setWindowTitle(options.windowTitle);
+    vexa::ShellApp shell(platform, files.assetsDir.toStdString(), [&out](std::string_view text) { out.line(text); });
+    platform.attach(shell.engine());
+    vexa::QtFrameLoop loop(shell.engine());
+    loop.start();
+
+    bool screenshotFailed = false;
+    auto screenshot = [&](const QString& file) {
+        const bool written = writeScreenshot(platform, file);
+        screenshotFailed = screenshotFailed || !written;
+        return written;
+    };
+    bool screenshotTaken = false;
+    auto quitNow = [&] {
+        // The picture is taken while the page is still on screen.
+        if (!options.screenshotFile.isEmpty() && !screenshotTaken) {
+            screenshotTaken = true;
+            screenshot(options.screenshotFile);
+        }
+        QCoreApplication::quit();
+    };
+
+    quitOnSignals(&app, quitNow);
+
+    // The loading screen says why the game cannot start. Offscreen nobody reads it: quit at
+    // once (after the frame that drew it), the exit status telling why. In a window the
+    // player reads it and closes the window.
+    const bool offscreen = QGuiApplication::platformName() == QLatin1String("offscreen");
+    auto quitAfterFailure = [&] {
+        if (offscreen)
+            QTimer::singleShot(0, &app, quitNow);
+    };
+    platform.onLaunchFailed = [&](vexa::LaunchFailure) { quitAfterFailure(); };
+    if (platform.launchFailure())
+        quitAfterFailure();
+
+    vexa::ScriptRunner script(platform, shell.engine(), std::move(options.script));
+    script.screenshot = [&](const std::string& file) { return screenshot(QString::fromStdString(file)); };
+    script.quit = quitNow;
+    script.start();
+    if (options.runForSeconds)
+        QTimer::singleShot(static_cast<int>(*options.runForSeconds * 1000), &app, quitNow);
+
+    int status = app.exec();
+    if (!options.screenshotFile.isEmpty() && !screenshotTaken)
+        screenshot(options.screenshotFile);
+    loop.stop();
+    if (const auto failure = platform.launchFailure())
+        status = *failure == vexa::LaunchFailure::AlreadyRunning ? kExitAlreadyRunning : kExitInstallFailed;
+    else if (status == 0 && screenshotFailed)
+        status = kExitScreenshotFailed;
+    return status;
 }
 
 } // namespace
@@ -78,147 +160,53 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-
-    QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Vexa"));
     QApplication::setApplicationName(QStringLiteral("vexa-shell"));
 
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Runs an HTML5 game in the Vexa Shell."));
-    parser.addHelpOption();
-    const QCommandLineOption gameOption("game", "The game's page files (default: the embedded demo game).", "DIR");
-    const QCommandLineOption dataOption("data-dir", "Installed files and the preferences database.", "DIR");
-    const QCommandLineOption deviceOption("device", "The screen the shell sees: pixels and DPI, e.g. 1080x1920@420.",
-                                          "WxH@DPI");
-    const QCommandLineOption runForOption("run-for", "Quit after that many seconds.", "SECONDS");
-    const QCommandLineOption scriptOption("script", "Timed native events (tap, back, focus, resize, screenshot).",
-                                          "FILE");
-    const QCommandLineOption screenshotOption("screenshot", "A PNG of the window at exit.", "FILE");
-    const QCommandLineOption titleOption("window-title", "The window's title (default: Vexa Shell).", "NAME");
-    const QCommandLineOption traceOption("trace", "Also print every evaluated statement and every margin and "
-                                                  "visibility change of the web view, on lines starting \"TRACE \".");
-    const QCommandLineOption gpuOption("gpu", "How pages are drawn (default auto): auto (the GPU where Chromium "
-                                              "trusts the driver), off (software), force (also a blocklisted driver). "
-                                              "WebGL needs the GPU and so a display: offscreen, pages are always "
-                                              "drawn in software.",
-                                       "auto|off|force", "auto");
-    parser.addOptions({gameOption, dataOption, deviceOption, runForOption, scriptOption, screenshotOption, titleOption,
-                       traceOption, gpuOption});
-    parser.process(app);
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const QString appData = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    vexa::ShellCommandLine commandLine = vexa::ShellCommandLine::parse(arguments, appData);
+    switch (commandLine.action) {
+    case vexa::ShellCommandLine::Action::ShowHelp:
+        std::fputs(vexa::ShellCommandLine::help(appData).c_str(), stdout);
+        return 0;
+    case vexa::ShellCommandLine::Action::ShowVersion:
+        std::puts("vexa-shell " VEXA_VERSION);
+        return 0;
+    case vexa::ShellCommandLine::Action::Refuse:
+        printError(commandLine.refusal);
+        return kExitBadCommandLine;
+    case vexa::ShellCommandLine::Action::Run:
+        break;
+    }
+    if (!commandLine.options.verbose)
+        vexa::keepWebEngineQuiet();
 
-    // Read when the first web engine object is made, which is in the platform below.
-    const auto gpu = vexa::webEngineGpuNamed(parser.value(gpuOption).toStdString());
-    if (!gpu)
-        return usageError("--gpu wants auto, off or force");
-    if (!vexa::prepareWebEngineEnvironment(*gpu) && *gpu == vexa::WebEngineGpu::Force)
+    QApplication app(argc, argv);
+    vexa::LogLineWriter out(STDOUT_FILENO);
+    vexa::setQtLogFallback([&out](std::string_view text) { out.line(text); });
+    vexa::QtTrace::setEnabled(commandLine.options.trace);
+    // Read when the first web engine object is made, which is in the platform.
+    const vexa::WebEngineGpu gpu = commandLine.options.gpu;
+    if (!vexa::prepareWebEngineEnvironment(gpu) && gpu == vexa::WebEngineGpu::Force)
         vexa::qtLogLine("WEBVIEW GPU NOT USED: offscreen there is no display to draw with; pages are drawn in "
                         "software, without WebGL");
 
     const QString executableDir = QCoreApplication::applicationDirPath();
     const std::optional<vexa::ShellFiles> shellFiles = vexa::ShellFiles::find(executableDir);
     if (!shellFiles) {
-        std::fprintf(stderr, "vexa-shell: no assets folder: neither %s exists\n",
-                     qPrintable(vexa::ShellFiles::placesLookedAt(executableDir)));
-        return 1;
+        printError("no assets folder: neither " + vexa::ShellFiles::placesLookedAt(executableDir).toStdString() +
+                   " exists");
+        return kExitShellFilesMissing;
     }
-
-    vexa::QtPlatformOptions options;
-    options.bundledHomePage = shellFiles->homePage.toStdString();
-    if (parser.isSet(deviceOption)) {
-        float dpi = 420;
-        if (!vexa::parseDevice(parser.value(deviceOption).toStdString(), options.width, options.height, dpi))
-            return usageError("--device wants WIDTHxHEIGHT@DPI, e.g. 1080x1920@420");
-        options.dpi = dpi;
-    }
-    if (parser.isSet(gameOption)) {
-        const QString game = QDir(parser.value(gameOption)).absolutePath();
-        if (!QDir(game).exists())
-            return usageError("--game: no folder " + game);
-        options.gameDir = game.toStdString();
-    }
-    if (parser.isSet(dataOption))
-        options.dataDir = parser.value(dataOption).toStdString();
-    std::optional<double> runFor;
-    if (parser.isSet(runForOption)) {
-        bool ok = false;
-        runFor = parser.value(runForOption).toDouble(&ok);
-        if (!ok || *runFor < 0)
-            return usageError("--run-for wants a number of seconds");
-    }
-    std::vector<vexa::ScriptEvent> events;
-    if (parser.isSet(scriptOption)) {
-        QFile file(parser.value(scriptOption));
-        if (!file.open(QIODevice::ReadOnly))
-            return usageError("--script: cannot read " + file.fileName());
-        vexa::ScriptParse parsed = vexa::parseScript(file.readAll().toStdString());
-        if (!parsed.error.empty())
-            return usageError("--script " + file.fileName() + ": " + QString::fromStdString(parsed.error));
-        events = std::move(parsed.events);
-    }
-    const QString screenshotFile = parser.value(screenshotOption);
-    vexa::QtTrace::setEnabled(parser.isSet(traceOption));
-
-    vexa::LogLineWriter out(STDOUT_FILENO);
-    vexa::setQtLogFallback([&out](std::string_view text) { out.line(text); });
 
     // The shell, its engine and its web view log as they go down: the writer outlives them.
-    int status = 0;
-    {
-        vexa::QtPlatform platform(options);
-        if (parser.isSet(titleOption))
-            platform.window().setWindowTitle(parser.value(titleOption));
-        vexa::ShellApp shell(platform, shellFiles->assetsDir.toStdString(),
-                             [&out](std::string_view text) { out.line(text); });
-        platform.attach(shell.engine());
-        vexa::QtFrameLoop loop(shell.engine());
-        loop.start();
-
-        auto saveScreenshot = [&platform](const QString& file) {
-            const bool saved = platform.window().screenshot().save(file, "PNG");
-            vexa::qtLogLine((saved ? "SCREENSHOT " : "SCREENSHOT FAILED ") + file.toStdString());
-            return saved;
-        };
-        bool screenshotTaken = false;
-        auto quitNow = [&] {
-            // The picture is taken while the page is still on screen.
-            if (!screenshotFile.isEmpty() && !screenshotTaken) {
-                screenshotTaken = true;
-                saveScreenshot(screenshotFile);
-            }
-            QCoreApplication::quit();
-        };
-
-        quitOnSignals(&app, quitNow);
-
-        // The loading screen says why the game cannot start. Offscreen nobody reads it: quit at
-        // once (after the frame that drew it), the exit status telling why. In a window the
-        // player reads it and closes the window.
-        const bool offscreen = QGuiApplication::platformName() == QLatin1String("offscreen");
-        auto quitAfterFailure = [&] {
-            if (offscreen)
-                QTimer::singleShot(0, &app, quitNow);
-        };
-        platform.onLaunchFailed = [&](vexa::LaunchFailure) { quitAfterFailure(); };
-        if (platform.launchFailure())
-            quitAfterFailure();
-
-        vexa::ScriptRunner script(platform, shell.engine(), std::move(events));
-        script.screenshot = [&](const std::string& file) { return saveScreenshot(QString::fromStdString(file)); };
-        script.quit = quitNow;
-        script.start();
-        if (runFor)
-            QTimer::singleShot(static_cast<int>(*runFor * 1000), &app, quitNow);
-
-        status = app.exec();
-        if (!screenshotFile.isEmpty() && !screenshotTaken)
-            saveScreenshot(screenshotFile);
-        loop.stop();
-        if (const auto failure = platform.launchFailure())
-            status = *failure == vexa::LaunchFailure::AlreadyRunning ? kExitAlreadyRunning : kExitInstallFailed;
-    }
+    const int status = runShell(app, std::move(commandLine.options), *shellFiles, out);
     vexa::setQtLogFallback({});
     if (!out.finish())
-        std::fprintf(stderr, "vexa-shell: %zu bytes of log lines not written: standard output was not read\n",
-                     out.unwrittenBytes());
+        printError(std::to_string(out.unwrittenBytes()) +
+                   " bytes of log lines not written: standard output was not read");
     return status;
 }

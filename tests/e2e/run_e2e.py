@@ -28,6 +28,9 @@ WAIT_SECONDS = 40       # longest wait for one expected line
 RUN_FOR_SECONDS = 90    # the shell quits by itself after this, whatever happens
 
 
+NO_DATA_DIR = ''        # as data_dir: no --data-dir option
+
+
 class Failure(Exception):
     pass
 
@@ -914,6 +917,68 @@ def case_unread_stdout(ctx):
            'the lines that could not be written were not reported on standard error')
 
 
+def case_data_folders(ctx):
+    """Without --data-dir each game, and the demo, has a data folder of its own below the
+    user's data folder: two games of the same name never share files or saves."""
+    data_home = os.path.join(ctx.tmp, 'xdg-data')
+    env = {'HOME': os.path.join(ctx.tmp, 'home'), 'XDG_DATA_HOME': data_home}
+    games = os.path.join(data_home, 'Vexa', 'vexa-shell', 'games')
+    # The same game in two places: only the path tells them apart.
+    copies = [os.path.join(ctx.tmp, where, 'saves') for where in ('a', 'b')]
+    for copy in copies:
+        shutil.copytree(os.path.join(ctx.pages, 'saves'), copy)
+    for launch in (1, 2):
+        for copy in copies:
+            shell = ctx.start(copy, data_dir=NO_DATA_DIR, env=env)
+            shell.wait_for(r'^E2E DONE$')
+            loaded = traced(shell.wait_for(r'^LOADED '), 'LOADED ')
+            found = 'false' if loaded == 'false' else json.loads(loaded)['count']
+            expect(found == ('false' if launch == 1 else 1),
+                   'launch %d of %s found %s: the saves of another game' % (launch, copy, loaded))
+            expect(shell.stop() == 0, 'launch %d of %s failed' % (launch, copy))
+    folders = sorted(os.listdir(games))
+    expect(len(folders) == 2 and all(re.fullmatch(r'saves-[0-9a-f]{8}', f) for f in folders),
+           'data folders: %s' % folders)
+    shell = ctx.start(None, data_dir=NO_DATA_DIR, env=env)
+    shell.wait_for(r'^TRACE \S+ setVisible true$')
+    shell.stop()
+    expect(sorted(os.listdir(games)) == sorted(folders + ['demo']), 'data folders: %s' % os.listdir(games))
+    for folder in folders + ['demo']:
+        for part in ('prefs.sqlite', os.path.join('page', 'index.html')):
+            expect(os.path.exists(os.path.join(games, folder, part)), 'no %s in %s' % (part, folder))
+
+
+def case_quiet(ctx):
+    """The web engine's own start-up messages reach standard error only with --verbose;
+    the page's console lines always do."""
+    for verbose in (False, True):
+        shell = ctx.start('console', extra=['--verbose'] if verbose else [])
+        shell.wait_for(r'^E2E DONE$')
+        shell.wait_for_stderr(r'^CONSOLE error ')
+        shell.stop()
+        engine = [line for line in shell.stderr_lines() if line.strip() and not line.startswith('CONSOLE ')]
+        if verbose:
+            expect(engine, 'with --verbose the web engine said nothing on standard error')
+        else:
+            expect(not engine, 'without --verbose standard error had: %s' % engine[:10])
+
+
+def case_screenshot_failed(ctx):
+    """A screenshot that cannot be written says why on standard error, and the exit status
+    says that one failed."""
+    missing = os.path.join(ctx.tmp, 'gone', 'shot.png')
+    script = os.path.join(ctx.tmp, 'events.txt')
+    with open(script, 'w') as f:
+        f.write('1 screenshot %s  # its folder does not exist\n1.5 quit\n' % missing)
+    shell = ctx.start('handshake', extra=['--script', script])
+    code = shell.wait_exit()
+    expect(code == 1, 'vexa-shell ended with status %s' % code)
+    expect(shell.matching(r'^SCREENSHOT FAILED .*shot.png: No such file or directory$'),
+           'no SCREENSHOT FAILED line: %s' % shell.matching(r'SCREENSHOT'))
+    expect('vexa-shell: screenshot %s not written: No such file or directory' % missing in shell.stderr_lines(),
+           'standard error: %s' % shell.stderr_lines()[-5:])
+
+
 def case_demo(ctx):
     """The embedded demo installs through the URL loader, completes the handshake, asks for its
     saved progress and is shown; its files all arrive and index.html is written last."""
@@ -972,6 +1037,9 @@ CASES = {
     'overlay-desktop': case_overlay_desktop,
     'landscape': case_landscape,
     'unread-stdout': case_unread_stdout,
+    'data-folders': case_data_folders,
+    'quiet': case_quiet,
+    'screenshot-failed': case_screenshot_failed,
 }
 
 
@@ -988,7 +1056,7 @@ class Context:
 
     def start(self, page, data_dir=None, **kwargs):
         game = os.path.join(self.pages, page) if page else None
-        shell = Shell(self.exe, game, data_dir or os.path.join(self.tmp, 'data'), **kwargs)
+        shell = Shell(self.exe, game, os.path.join(self.tmp, 'data') if data_dir is None else data_dir, **kwargs)
         self.shells.append(shell)
         return shell
 

@@ -70,6 +70,22 @@ TEST(ScriptEvents, RejectsABadLineAndSaysWhichOne)
     }
 }
 
+TEST(ScriptEvents, ACommentMayFollowAnEvent)
+{
+    const ScriptParse parsed = parseScript("1 tap 540 1700 # the play button\n"
+                                           "2 screenshot menu.png #menu\n"
+                                           "  # indented, on its own\n"
+                                           "3 quit#not a comment: no space before it\n");
+    EXPECT_EQ(parsed.error, "line 4: unknown event \"quit#not\"");
+    const ScriptParse kept = parseScript("1 tap 540 1700 # the play button\n"
+                                         "2 screenshot menu.png #menu\n"
+                                         "  # indented, on its own\n");
+    ASSERT_EQ(kept.error, "");
+    ASSERT_EQ(kept.events.size(), 2u);
+    EXPECT_EQ(kept.events[0].y, 1700);
+    EXPECT_EQ(kept.events[1].file, "menu.png");
+}
+
 TEST(ScriptEvents, DeviceIsPixelsAndAnOptionalDpi)
 {
     const struct {

@@ -1,0 +1,261 @@
+#include "ShellCommandLine.h"
+
+#include <QCommandLineParser>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstring>
+
+#include <unistd.h>
+
+namespace vexa {
+
+namespace {
+
+struct OptionText {
+    QStringList names;
+    const char* valueName; // nullptr: a switch
+    const char* help;      // lines; the last one names the default where there is one
+};
+
+const OptionText kOptions[] = {
+    {{"game"}, "DIR",
+     "The game: a folder with index.html at its root. The folder may also be given alone,\n"
+     "without --game.\n"
+     "Default: the demo game built into vexa-shell."},
+    {{"data-dir"}, "DIR",
+     "The game's data folder: its installed page files (DIR/page) and its saved games\n"
+     "(DIR/prefs.sqlite).\n"
+     "Default: a folder of the game's own, see \"Data folder\" below."},
+    {{"device"}, "WxH@DPI",
+     "The screen the shell sees, in pixels and DPI, e.g. 1080x1920@420; the window is\n"
+     "scaled to fit the desktop.\n"
+     "Default: the desktop's screen; offscreen (no display) 1080x1920@420."},
+    {{"run-for"}, "SECONDS",
+     "Quit after that many seconds (0 or more, fractions allowed), as a closed window does.\n"
+     "Default: run until the window is closed or the shell is stopped (SIGINT, SIGTERM)."},
+    {{"script"}, "FILE",
+     "Timed native events: taps, the back key, focus, resizes, screenshots, quit (format\n"
+     "below).\n"
+     "Default: none."},
+    {{"screenshot"}, "FILE",
+     "A PNG of the window (scene and web view) when the shell quits.\n"
+     "Default: none."},
+    {{"window-title"}, "NAME",
+     "The window's title.\n"
+     "Default: Vexa Shell."},
+    {{"gpu"}, "auto|off|force",
+     "How pages are drawn: auto (the GPU where Chromium trusts the driver), off (software),\n"
+     "force (also a blocklisted driver). WebGL needs the GPU and so a display: offscreen,\n"
+     "pages are always drawn in software.\n"
+     "Default: auto."},
+    {{"trace"}, nullptr,
+     "Also print every evaluated statement and every margin and visibility change of the\n"
+     "web view, on lines starting \"TRACE \"."},
+    {{"verbose"}, nullptr,
+     "Also show the web engine's own messages (Chromium, Qt WebEngine, graphics, fonts) on\n"
+     "standard error."},
+    {{"version"}, nullptr, "Print the version and quit."},
+    {{"h", "help"}, nullptr, "Print this help and quit."},
+};
+
+const char* const kSections =
+    R"(Data folder
+  Without --data-dir each game has a data folder of its own, so two games never share
+  files or saves:
+      <app data>/games/<name>-<hash>
+  where <name> is the game folder's own name and <hash> the first 8 hex digits of the
+  SHA-256 of its absolute path (links resolved); the demo built in uses
+  <app data>/games/demo. Here <app data> is %1.
+
+Script (--script FILE)
+  One timed event per line: seconds after the start, the event, its arguments. Taps are
+  in device pixels, origin top left. A word starting with # begins a comment, on a line
+  of its own or after an event; blank lines are skipped. Times must not go backwards.
+      # seconds  event         arguments
+      2.5        tap           540 1700
+      3          back
+      4          focus-lost
+      4.5        focus-gained
+      5          resize        1920x1080
+      6          screenshot    a.png        # the window, scene and web view
+      7          quit
+
+Output
+  Standard output: the shell's log, one line per event, as the shell logs it.
+  Standard error: the page's console messages ("CONSOLE <level> <source>:<line>: ..."),
+  the shell's failures (a bad command line, a screenshot not written), and with
+  --verbose the web engine's own messages.
+
+Exit status
+  0  the shell quit normally
+  1  a screenshot asked for (--screenshot, or a script's) could not be written, or
+     the shell's own files (its assets folder) are missing
+  2  a bad command line
+  3  the game could not be installed (the loading screen says so)
+  4  the game is already running (another shell uses its data folder)
+)";
+
+QString optionHelp()
+{
+    QString text;
+    for (const OptionText& option : kOptions) {
+        QStringList spelled;
+        for (const QString& name : option.names)
+            spelled << (name.size() == 1 ? "-" : "--") + name;
+        text += "  " + spelled.join(", ");
+        if (option.valueName)
+            text += QString(" ") + option.valueName;
+        text += '\n';
+        for (const QString& line : QString(option.help).split('\n'))
+            text += "      " + line + '\n';
+    }
+    return text;
+}
+
+// The system's reason a file cannot be written there, or "" when it can be tried.
+QString unwritableReason(const QString& file)
+{
+    const QFileInfo info(file);
+    if (info.isDir())
+        return QStringLiteral("it is a folder");
+    const QByteArray target = QFile::encodeName(info.exists() ? info.absoluteFilePath() : info.absolutePath());
+    if (::access(target.constData(), W_OK) != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    return {};
+}
+
+ShellCommandLine refuse(std::string why)
+{
+    ShellCommandLine refused;
+    refused.action = ShellCommandLine::Action::Refuse;
+    refused.refusal = std::move(why);
+    return refused;
+}
+
+} // namespace
+
+QString ShellCommandLine::defaultDataFolder(const QString& appDataFolder, const QString& gameDir)
+{
+    const QString games = QDir(appDataFolder).filePath(QStringLiteral("games"));
+    if (gameDir.isEmpty())
+        return QDir(games).filePath(QStringLiteral("demo"));
+    const QString name = QFileInfo(gameDir).fileName();
+    const QByteArray hash = QCryptographicHash::hash(gameDir.toUtf8(), QCryptographicHash::Sha256).toHex().left(8);
+    return QDir(games).filePath((name.isEmpty() ? QStringLiteral("game") : name) + '-' + QString::fromLatin1(hash));
+}
+
+std::string ShellCommandLine::help(const QString& appDataFolder)
+{
+    const QString text = "Usage: vexa-shell [options] [GAME_FOLDER]\n"
+                         "Runs an HTML5 game in the Vexa Shell: installs the game's page files while the\n"
+                         "loading screen counts, opens the page in a web view and serves it.\n\n"
+                         "Options\n" +
+                         optionHelp() + '\n' + QString::fromUtf8(kSections).arg(appDataFolder);
+    return text.toStdString();
+}
+
+ShellCommandLine ShellCommandLine::parse(const QStringList& arguments, const QString& appDataFolder)
+{
+    QCommandLineParser parser;
+    for (const OptionText& option : kOptions)
+        parser.addOption(option.valueName ? QCommandLineOption(option.names, {}, option.valueName)
+                                          : QCommandLineOption(option.names));
+    auto value = [&parser](const char* name) { return parser.value(QString::fromLatin1(name)); };
+    auto isSet = [&parser](const char* name) { return parser.isSet(QString::fromLatin1(name)); };
+
+    if (!parser.parse(arguments))
+        return refuse(parser.errorText().toStdString() + " See vexa-shell --help.");
+    ShellCommandLine result;
+    if (isSet("help")) {
+        result.action = Action::ShowHelp;
+        return result;
+    }
+    if (isSet("version")) {
+        result.action = Action::ShowVersion;
+        return result;
+    }
+    ShellOptions& options = result.options;
+
+    const QStringList bare = parser.positionalArguments();
+    if (bare.size() > 1 || (bare.size() == 1 && isSet("game")))
+        return refuse("two games given (" + (isSet("game") ? "--game " + value("game") : bare[0]).toStdString() +
+                      " and " + bare.back().toStdString() + "): give one folder. See vexa-shell --help.");
+    if (isSet("game") || !bare.isEmpty()) {
+        const QString given = bare.isEmpty() ? value("game") : bare[0];
+        // An empty value would name the working folder, and install all of it.
+        if (given.isEmpty())
+            return refuse("--game needs a folder, e.g. --game path/to/game");
+        const QFileInfo game(given);
+        if (!game.isDir())
+            return refuse("no game folder " + game.absoluteFilePath().toStdString() +
+                          (game.exists() ? " (it is a file)" : ""));
+        options.platform.gameDir = game.canonicalFilePath().toStdString();
+    }
+
+    if (isSet("data-dir") && value("data-dir").isEmpty())
+        return refuse("--data-dir needs a folder");
+    options.platform.dataDir =
+        (isSet("data-dir") ? value("data-dir")
+                           : defaultDataFolder(appDataFolder, QString::fromStdString(options.platform.gameDir)))
+            .toStdString();
+
+    if (isSet("device")) {
+        float dpi = 420;
+        if (!parseDevice(value("device").toStdString(), options.platform.width, options.platform.height, dpi))
+            return refuse("--device wants WIDTHxHEIGHT@DPI, e.g. 1080x1920@420");
+        options.platform.dpi = dpi;
+    }
+
+    if (isSet("run-for")) {
+        bool ok = false;
+        const double seconds = value("run-for").toDouble(&ok);
+        if (!ok || !std::isfinite(seconds))
+            return refuse("--run-for wants a number of seconds, e.g. --run-for 8 (got \"" +
+                          value("run-for").toStdString() + "\")");
+        if (seconds < 0)
+            return refuse("--run-for: the time must not be negative (got " + value("run-for").toStdString() + ")");
+        // The timer counts milliseconds in an int.
+        if (seconds > INT_MAX / 1000)
+            return refuse("--run-for: at most " + std::to_string(INT_MAX / 1000) + " seconds");
+        options.runForSeconds = seconds;
+    }
+
+    if (isSet("script")) {
+        QFile file(value("script"));
+        if (!file.open(QIODevice::ReadOnly))
+            return refuse("--script: cannot read " + file.fileName().toStdString() + ": " +
+                          file.errorString().toStdString());
+        ScriptParse script = parseScript(file.readAll().toStdString());
+        if (!script.error.empty())
+            return refuse("--script " + file.fileName().toStdString() + ": " + script.error);
+        options.script = std::move(script.events);
+    }
+
+    if (isSet("screenshot")) {
+        options.screenshotFile = value("screenshot");
+        if (options.screenshotFile.isEmpty())
+            return refuse("--screenshot needs a file name");
+        if (const QString why = unwritableReason(options.screenshotFile); !why.isEmpty())
+            return refuse("--screenshot: cannot write " + QFileInfo(options.screenshotFile).absoluteFilePath().toStdString() +
+                          ": " + why.toStdString());
+    }
+
+    if (isSet("gpu")) {
+        const auto gpu = webEngineGpuNamed(value("gpu").toStdString());
+        if (!gpu)
+            return refuse("--gpu wants auto, off or force");
+        options.gpu = *gpu;
+    }
+    options.windowTitle = value("window-title");
+    options.trace = isSet("trace");
+    options.verbose = isSet("verbose");
+    return result;
+}
+
+} // namespace vexa

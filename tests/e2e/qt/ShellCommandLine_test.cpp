@@ -1,0 +1,168 @@
+// vexa-shell's command line: what each option gives, the defaults, and the message for
+// every refusal.
+#include "ShellCommandLine.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace vexa {
+namespace {
+
+class ShellCommandLineTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_tmp.isValid());
+        ASSERT_TRUE(QDir(m_tmp.path()).mkpath("games/racer"));
+        ASSERT_TRUE(QDir(m_tmp.path()).mkpath("other/racer"));
+        ASSERT_TRUE(QFile::link(path("games/racer"), path("racer-link")));
+        QFile file(path("notes.txt"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+
+    QString path(const QString& relative) const { return QDir(m_tmp.path()).filePath(relative); }
+
+    static ShellCommandLine parse(QStringList arguments)
+    {
+        arguments.prepend("vexa-shell");
+        return ShellCommandLine::parse(arguments, kAppData);
+    }
+
+    static inline const QString kAppData = QStringLiteral("/home/player/.local/share/Vexa/vexa-shell");
+    QTemporaryDir m_tmp;
+};
+
+TEST_F(ShellCommandLineTest, WithoutOptionsTheDemoRunsInItsOwnDataFolder)
+{
+    const ShellCommandLine line = parse({});
+    ASSERT_EQ(line.action, ShellCommandLine::Action::Run) << line.refusal;
+    EXPECT_EQ(line.options.platform.gameDir, "");
+    EXPECT_EQ(line.options.platform.dataDir, (kAppData + "/games/demo").toStdString());
+    EXPECT_FALSE(line.options.runForSeconds);
+    EXPECT_TRUE(line.options.script.empty());
+    EXPECT_TRUE(line.options.screenshotFile.isEmpty());
+    EXPECT_EQ(line.options.platform.width, 0);
+    EXPECT_EQ(line.options.gpu, WebEngineGpu::Auto);
+    EXPECT_FALSE(line.options.trace);
+    EXPECT_FALSE(line.options.verbose);
+}
+
+TEST_F(ShellCommandLineTest, EveryOptionReachesTheShell)
+{
+    const QString script = path("events.txt");
+    QFile file(script);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("1 tap 10 20  # the play button\n2 quit\n");
+    file.close();
+    const ShellCommandLine line =
+        parse({"--game=" + path("games/racer"), "--data-dir", path("data"), "--device", "320x480@160",
+               "--run-for=2.5", "--script", script, "--screenshot", path("shot.png"), "--gpu", "off", "--trace",
+               "--verbose"});
+    ASSERT_EQ(line.action, ShellCommandLine::Action::Run) << line.refusal;
+    const ShellOptions& options = line.options;
+    EXPECT_EQ(options.platform.gameDir, path("games/racer").toStdString());
+    EXPECT_EQ(options.platform.dataDir, path("data").toStdString());
+    EXPECT_EQ(options.platform.width, 320);
+    EXPECT_EQ(options.platform.height, 480);
+    EXPECT_FLOAT_EQ(options.platform.dpi, 160);
+    ASSERT_TRUE(options.runForSeconds);
+    EXPECT_DOUBLE_EQ(*options.runForSeconds, 2.5);
+    ASSERT_EQ(options.script.size(), 2u);
+    EXPECT_EQ(options.script[0].x, 10);
+    EXPECT_EQ(options.screenshotFile, path("shot.png"));
+    EXPECT_EQ(options.gpu, WebEngineGpu::Off);
+    EXPECT_TRUE(options.trace);
+    EXPECT_TRUE(options.verbose);
+}
+
+TEST_F(ShellCommandLineTest, EachGameHasADataFolderOfItsOwnWhateverItIsCalledBy)
+{
+    const std::string racer = parse({"--game", path("games/racer")}).options.platform.dataDir;
+    EXPECT_TRUE(racer.starts_with((kAppData + "/games/racer-").toStdString())) << racer;
+    EXPECT_EQ(racer.size(), (kAppData + "/games/racer-").size() + 8) << racer;
+    // The same folder given bare, through a link, or with a detour: the same data folder.
+    EXPECT_EQ(parse({path("games/racer")}).options.platform.dataDir, racer);
+    EXPECT_EQ(parse({path("racer-link")}).options.platform.dataDir, racer);
+    EXPECT_EQ(parse({path("other/../games/racer/")}).options.platform.dataDir, racer);
+    EXPECT_EQ(parse({path("racer-link")}).options.platform.gameDir, path("games/racer").toStdString());
+    // Another game of the same name elsewhere: another folder.
+    const std::string other = parse({path("other/racer")}).options.platform.dataDir;
+    EXPECT_TRUE(other.starts_with((kAppData + "/games/racer-").toStdString())) << other;
+    EXPECT_NE(other, racer);
+}
+
+TEST_F(ShellCommandLineTest, HelpAndVersionAreAskedFor)
+{
+    EXPECT_EQ(parse({"--help"}).action, ShellCommandLine::Action::ShowHelp);
+    EXPECT_EQ(parse({"-h"}).action, ShellCommandLine::Action::ShowHelp);
+    EXPECT_EQ(parse({"--version"}).action, ShellCommandLine::Action::ShowVersion);
+    const std::string help = ShellCommandLine::help(kAppData);
+    // The defaults, where they are, the script format and the exit statuses.
+    for (const char* expected :
+         {"Default: the demo game built into vexa-shell.", "Default: a folder of the game's own",
+          "<app data>/games/<name>-<hash>", "Here <app data> is /home/player/.local/share/Vexa/vexa-shell.",
+          "offscreen (no display) 1080x1920@420", "Default: run until the window is closed",
+          "6          screenshot    a.png        # the window", "\n  3  the game could not be installed",
+          "\n  4  the game is already running", "\n  2  a bad command line", "\n  1  a screenshot"})
+        EXPECT_NE(help.find(expected), std::string::npos) << expected;
+}
+
+TEST_F(ShellCommandLineTest, ABadCommandLineIsRefusedWithWhatIsWrong)
+{
+    const struct {
+        QStringList arguments;
+        std::string refusal; // after the temporary folder's path is put back as "TMP"
+    } cases[] = {
+        {{"--bogus"}, "Unknown option 'bogus'. See vexa-shell --help."},
+        {{"--game"}, "Missing value after '--game'. See vexa-shell --help."},
+        {{"--game="}, "--game needs a folder, e.g. --game path/to/game"},
+        {{"--game", ""}, "--game needs a folder, e.g. --game path/to/game"},
+        {{"TMP/nowhere"}, "no game folder TMP/nowhere"},
+        {{"--game", "TMP/notes.txt"}, "no game folder TMP/notes.txt (it is a file)"},
+        {{"TMP/games/racer", "TMP/other/racer"},
+         "two games given (TMP/games/racer and TMP/other/racer): give one folder. See vexa-shell --help."},
+        {{"--game", "TMP/games/racer", "TMP/other/racer"},
+         "two games given (--game TMP/games/racer and TMP/other/racer): give one folder. See vexa-shell --help."},
+        {{"--data-dir="}, "--data-dir needs a folder"},
+        {{"--device", "big"}, "--device wants WIDTHxHEIGHT@DPI, e.g. 1080x1920@420"},
+        {{"--run-for", "-1"}, "--run-for: the time must not be negative (got -1)"},
+        {{"--run-for=soon"}, "--run-for wants a number of seconds, e.g. --run-for 8 (got \"soon\")"},
+        {{"--run-for", "inf"}, "--run-for wants a number of seconds, e.g. --run-for 8 (got \"inf\")"},
+        {{"--run-for", "1e12"}, "--run-for: at most 2147483 seconds"},
+        {{"--script", "TMP/none.txt"}, "--script: cannot read TMP/none.txt: No such file or directory"},
+        {{"--screenshot="}, "--screenshot needs a file name"},
+        {{"--screenshot", "TMP/no-folder/shot.png"},
+         "--screenshot: cannot write TMP/no-folder/shot.png: No such file or directory"},
+        {{"--screenshot", "TMP/games"}, "--screenshot: cannot write TMP/games: it is a folder"},
+        {{"--gpu", "fast"}, "--gpu wants auto, off or force"},
+    };
+    const std::string tmp = m_tmp.path().toStdString();
+    for (const auto& c : cases) {
+        QStringList arguments = c.arguments;
+        arguments.replaceInStrings("TMP", m_tmp.path());
+        const ShellCommandLine line = parse(arguments);
+        std::string refusal = line.refusal;
+        for (std::size_t at; (at = refusal.find(tmp)) != std::string::npos;)
+            refusal.replace(at, tmp.size(), "TMP");
+        EXPECT_EQ(line.action, ShellCommandLine::Action::Refuse) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(refusal, c.refusal) << c.arguments.join(' ').toStdString();
+    }
+}
+
+TEST_F(ShellCommandLineTest, AScriptWithABadLineIsRefusedWithItsLine)
+{
+    const QString script = path("events.txt");
+    QFile file(script);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("1 back\n2 jump\n");
+    file.close();
+    const ShellCommandLine line = parse({"--script", script});
+    EXPECT_EQ(line.action, ShellCommandLine::Action::Refuse);
+    EXPECT_EQ(line.refusal, "--script " + script.toStdString() + ": line 2: unknown event \"jump\"");
+}
+
+} // namespace
+} // namespace vexa
