@@ -862,6 +862,23 @@ def case_install_failed(ctx):
         expect(f.read() == 'not a folder', 'the file given as data folder was changed')
 
 
+def case_install_failed_window(ctx):
+    """In a window a failed install stays on screen for the player to read, and the shell
+    quits with status 3 when it is closed (here by SIGTERM, as a closed window ends it)."""
+    empty = os.path.join(ctx.tmp, 'empty')
+    os.makedirs(empty)
+    shot = os.path.join(ctx.tmp, 'failed.png')
+    shell = ctx.start(empty, env=ctx.desktop().env, extra=['--device', '360x640@120', '--screenshot', shot])
+    shell.wait_for(r'^INSTALL FAILED: ')
+    # Nothing to wait for: what is checked is that the shell does not quit by itself.
+    time.sleep(1)
+    expect(shell.proc.poll() is None, 'in a window the shell quit by itself (status %s)' % shell.proc.returncode)
+    code = shell.stop()
+    expect(code == 3, 'closed after a failed install, vexa-shell ended with status %s' % code)
+    wide = count_wide_text_columns(shot, range(330, 372))
+    expect(wide > 100, 'the loading screen\'s text is %d columns wide, no sentence' % wide)
+
+
 def case_database_name(ctx):
     """A game that ships a file named like the saves database cannot replace it: the page
     is installed in a folder of its own."""
@@ -1031,6 +1048,7 @@ CASES = {
     'script': case_script,
     'second-shell': case_second_shell,
     'install-failed': case_install_failed,
+    'install-failed-window': case_install_failed_window,
     'database-name': case_database_name,
     'transparent': case_transparent,
     'overlay': case_overlay,
