@@ -1,6 +1,7 @@
-// The install of a game folder of 2,001 files (20 MB) on the headless backend, next to a
-// recursive std::filesystem copy of the same folder in the same run (the ratio is the
-// counter "vs_copy"). The shell reads and writes through the same real file system.
+// The install of a game folder of 2,001 files (20 MB) on the headless backend, boot
+// included, next to a recursive std::filesystem copy of the same folder in the same run
+// (the ratio is the counter "vs_copy"). The shell reads and writes through the same real
+// file system. vexa-shell's own figure against cp -r is measure_roundtrip.py's.
 #include "ShellFixture.h"
 #include "TempFolder.h"
 
@@ -46,7 +47,10 @@ double secondsSince(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void BM_InstallGameFolder(benchmark::State& state)
+// firstLaunch: into a fresh data folder; otherwise over the previous launch's install, as
+// every later launch does (each file then replaced by a rename), next to a copy over the
+// previous copy.
+void installGameFolder(benchmark::State& state, bool firstLaunch)
 {
     const std::string& game = gameFolder();
     double copySeconds = 0;
@@ -54,12 +58,24 @@ void BM_InstallGameFolder(benchmark::State& state)
     for (auto _ : state) {
         {
             test::TempFolder copy;
+            if (!firstLaunch)
+                fs::copy(game, copy / "game", fs::copy_options::recursive);
             const auto start = std::chrono::steady_clock::now();
-            fs::copy(game, copy / "game", fs::copy_options::recursive);
+            fs::copy(game, copy / "game", fs::copy_options::recursive | fs::copy_options::overwrite_existing);
             copySeconds += secondsSince(start);
         }
+        test::TempFolder data;
         HeadlessOptions options;
         options.packageDir = game;
+        options.dataDir = data.path();
+        if (!firstLaunch) {
+            test::ShellFixture before(test::PackageFiles{}, options);
+            before.engine().log().setSink([](std::string_view) {});
+            if (auto installed = before.bootAndInstall(); !installed) {
+                state.SkipWithError(installed.error().c_str());
+                return;
+            }
+        }
         test::ShellFixture shell(test::PackageFiles{}, options);
         shell.engine().log().setSink([](std::string_view) {});
         const auto start = std::chrono::steady_clock::now();
@@ -73,6 +89,7 @@ void BM_InstallGameFolder(benchmark::State& state)
     state.counters["copy_ms"] = benchmark::Counter(copySeconds * 1000, benchmark::Counter::kAvgIterations);
     state.counters["vs_copy"] = installSeconds / copySeconds;
 }
-BENCHMARK(BM_InstallGameFolder)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+BENCHMARK_CAPTURE(installGameFolder, FirstLaunch, true)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+BENCHMARK_CAPTURE(installGameFolder, LaterLaunch, false)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
 } // namespace
