@@ -499,9 +499,11 @@ def case_console(ctx):
         line_of = {text: number for number, line in enumerate(f, 1)
                    for text in ['E2E LOG', 'E2E INFO', 'E2E WARN', 'E2E ERROR'] if text in line}
     page = shell.wait_for(r'^TRACE \S+ loadUrl ').split(' loadUrl ', 1)[1]
-    expected = ['CONSOLE %s %s:%d: %s' % (level, page, line_of[text], text)
-                for level, text in [('info', 'E2E LOG'), ('info', 'E2E INFO'), ('warning', 'E2E WARN'),
-                                    ('error', 'E2E ERROR')]]
+    # A line break in a message is written as a backslash and n: one line per message.
+    expected = ['CONSOLE %s %s:%d: %s' % (level, page, line_of[text], printed)
+                for level, text, printed in [('info', 'E2E LOG', 'E2E LOG'), ('info', 'E2E INFO', 'E2E INFO'),
+                                             ('warning', 'E2E WARN', 'E2E WARN'),
+                                             ('error', 'E2E ERROR', 'E2E ERROR\\nsecond line')]]
     found = shell.wait_for_stderr(r'^CONSOLE error ')
     console = [line for line in shell.stderr_lines() if line.startswith('CONSOLE ')]
     expect(console == expected, 'standard error had %s, expected %s' % (console, expected))

@@ -27,8 +27,11 @@ QtWebPage::QtWebPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePa
 std::string QtWebPage::consoleLine(JavaScriptConsoleMessageLevel level, const QString& message, int lineNumber,
                                    const QString& sourceId)
 {
+    // One line per message, whatever the message holds.
+    QString text = message;
+    text.replace(QLatin1Char('\n'), QLatin1String("\\n")).replace(QLatin1Char('\r'), QLatin1String("\\r"));
     return Log::shortened(std::string("CONSOLE ") + levelName(level) + " " + sourceId.toStdString() + ":" +
-                          std::to_string(lineNumber) + ": " + message.toStdString());
+                          std::to_string(lineNumber) + ": " + text.toStdString());
 }
 
 void QtWebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,

@@ -11,7 +11,8 @@ class QtWebPage final : public QWebEnginePage {
 public:
     QtWebPage(QWebEngineProfile* profile, QObject* parent);
 
-    // "CONSOLE <level> <source>:<line>: <message>", shortened as a log line is.
+    // "CONSOLE <level> <source>:<line>: <message>", line breaks written as \n, shortened
+    // as a log line is.
     // Chromium reports console.log and console.info both as info.
     static std::string consoleLine(JavaScriptConsoleMessageLevel level, const QString& message, int lineNumber,
                                    const QString& sourceId);
