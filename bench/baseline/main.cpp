@@ -46,6 +46,9 @@ class BaselineNative : public QObject {
 public:
     BaselineNative(QWebEnginePage* page, bool trace) : m_page(page), m_trace(trace) { m_clock.start(); }
 
+    // The shell's channel offers it; the round trip never posts a text that long.
+    Q_INVOKABLE void refuseMessage(double, const QString&) {}
+
     Q_INVOKABLE void postMessage(const QString& text, const QString& href)
     {
         if (!m_seenFirst) {

@@ -1,5 +1,6 @@
 #pragma once
 // The embedded web view. Callbacks are delivered on the main thread.
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -17,6 +18,11 @@ struct WebViewCallbacks {
 
 class WebView {
 public:
+    // The longest page message the shell reads, in bytes of UTF-8. The bridge drops a
+    // longer one; a web view may drop it before it crosses into the shell, saying so
+    // in the log with a line that begins "MESSAGE DROPPED: ".
+    static constexpr std::size_t kMaxMessageBytes = 16 * 1024 * 1024;
+
     virtual ~WebView() = default;
     virtual void init(WebViewCallbacks callbacks, bool transparentBackground, const std::string& userAgent,
                       bool useCurrentEngine) = 0;

@@ -1,6 +1,8 @@
 #pragma once
 // The message bridge: decodes the page's JSON messages and answers by
 // evaluating one "vexaToGame..." statement in the page.
+#include "WebView.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -13,7 +15,7 @@ public:
 
     // A longer message is dropped unread, so a page cannot make the shell parse,
     // store and answer data of any size. Saves up to nearly this size round-trip.
-    static constexpr std::size_t kMaxMessageBytes = 16 * 1024 * 1024;
+    static constexpr std::size_t kMaxMessageBytes = WebView::kMaxMessageBytes;
 
     // A message as the web view delivers it: acted on only when its origin is
     // the installed page's folder or the home page of games; others are

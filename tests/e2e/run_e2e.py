@@ -369,12 +369,17 @@ LINE_BYTES = 4096                # Log::kMaxLineBytes
 
 
 def case_limits(ctx):
-    """A message over the size limit is dropped with its line and the shell goes on; an
+    """A message over the size limit is dropped with its line, in the page when it has more
+    characters than the limit allows bytes, else by the bridge, and the shell goes on; an
     8 MiB save round-trips unchanged; no log line is longer than the line limit."""
     shell = ctx.start('limits')
     shell.wait_for(r'^E2E DONE$')
+    over_in_bytes = len(json.dumps({'action': 'set_save_data', 'key': 'e2e-over', 'data': ''},
+                                   separators=(',', ':'))) + LIMIT_BYTES
     dropped = shell.matching(r'^MESSAGE DROPPED: ')
-    expect(dropped == ['MESSAGE DROPPED: %d bytes, more than the limit of %d' % (LIMIT_BYTES + 1, LIMIT_BYTES)],
+    expect(dropped == ['MESSAGE DROPPED: %d characters, more than the limit of %d bytes' % (LIMIT_BYTES + 1,
+                                                                                             LIMIT_BYTES),
+                       'MESSAGE DROPPED: %d bytes, more than the limit of %d' % (over_in_bytes, LIMIT_BYTES)],
            'dropped: %s' % dropped)
     expect(shell.matching(r'^BIG same$'), 'the 8 MiB save came back as %s' % shell.matching(r'^BIG '))
     expect(shell.matching(r'^OVER false$'), 'the oversized save was stored: %s' % shell.matching(r'^OVER '))

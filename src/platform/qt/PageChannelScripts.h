@@ -1,6 +1,8 @@
 #pragma once
 // The page channel as installed into a page, shared by the shell's web view and
 // the bare baseline of the benchmarks so that both measure the same channel.
+#include "WebView.h"
+
 #include <QFile>
 #include <QString>
 #include <QWebChannel>
@@ -32,16 +34,19 @@ inline QWebEngineScript documentScript(const QString& name, const QString& sourc
 }
 
 // window.vexaShell in the page's world; the QWebChannel and the relay that adds the
-// page's address live in an isolated world the page cannot reach.
+// page's address live in an isolated world the page cannot reach. The channel's
+// object must offer postMessage(text, href) and refuseMessage(length, href), the
+// latter for a text longer than the shell reads, which never crosses the channel.
 inline void installPageChannel(QWebEnginePage* page, QWebChannel* channel)
 {
     page->setWebChannel(channel, QWebEngineScript::ApplicationWorld);
     page->scripts().insert(documentScript(QStringLiteral("vexa-page"),
                                           readScriptResource(QStringLiteral(":/vexa/js/pageBootstrap.js")),
                                           QWebEngineScript::MainWorld));
+    const QString limit = QStringLiteral("var vexaMaxMessageLength = %1;\n").arg(WebView::kMaxMessageBytes);
     page->scripts().insert(documentScript(QStringLiteral("vexa-relay"),
                                           readScriptResource(QStringLiteral(":/qtwebchannel/qwebchannel.js")) +
-                                              readScriptResource(QStringLiteral(":/vexa/js/channelRelay.js")),
+                                              limit + readScriptResource(QStringLiteral(":/vexa/js/channelRelay.js")),
                                           QWebEngineScript::ApplicationWorld));
 }
 

@@ -104,6 +104,12 @@ void QtWebView::init(WebViewCallbacks callbacks, bool transparentBackground, con
         if (m_callbacks.onMessage)
             guarded("QtWebView: page message", [&] { m_callbacks.onMessage(text.toStdString(), m_lastOrigin); });
     };
+    m_native->onRefuse = [](double length, const QString&) {
+        guarded("QtWebView: page message refused", [&] {
+            qtLogLine("MESSAGE DROPPED: " + std::to_string(static_cast<long long>(length)) +
+                      " characters, more than the limit of " + std::to_string(WebView::kMaxMessageBytes) + " bytes");
+        });
+    };
     m_channel = new QWebChannel;
     m_channel->registerObject(QStringLiteral("vexaNative"), m_native);
     installPageChannel(page, m_channel);

@@ -55,6 +55,13 @@ public:
         if (onPost)
             onPost(text, href);
     }
+    // A text of length UTF-16 units, over the limit, that stayed in the page.
+    std::function<void(double length, const QString& href)> onRefuse;
+    Q_INVOKABLE void refuseMessage(double length, const QString& href)
+    {
+        if (onRefuse)
+            onRefuse(length, href);
+    }
 };
 
 class QtWebView final : public WebView {

@@ -1,16 +1,24 @@
 // Runs in the isolated world of the main frame only, after qwebchannel.js.
 // Forwards each posted text with the frame's own address, read here where the page
 // cannot forge it. Texts posted before the channel is up wait in order.
+// vexaMaxMessageLength is set before this script: a text of more UTF-16 units than
+// that has more UTF-8 bytes than the shell reads, so only its length crosses over.
 (function () {
     'use strict';
     var pending = [];
     var native = null;
+    function forward(text, href) {
+        if (text.length > vexaMaxMessageLength)
+            native.refuseMessage(text.length, href);
+        else
+            native.postMessage(text, href);
+    }
     document.addEventListener('vexashell-post', function (event) {
         var text = event.detail;
         if (typeof text !== 'string')
             return;
         if (native)
-            native.postMessage(text, location.href);
+            forward(text, location.href);
         else
             pending.push([text, location.href]);
     }, true);
@@ -19,6 +27,6 @@
         var queued = pending;
         pending = [];
         for (var i = 0; i < queued.length; ++i)
-            native.postMessage(queued[i][0], queued[i][1]);
+            forward(queued[i][0], queued[i][1]);
     });
 })();
