@@ -559,12 +559,12 @@ void Engine::drawGui()
         while (m_labelOwners.size() < m_gui.labels().size())
             m_labelOwners.emplace_back(order[sequence].id, depth);
     }
-    buildDrawList();
+    buildDrawList(order);
     if (m_renderer)
         m_renderer->render(m_drawList);
 }
 
-void Engine::buildDrawList()
+void Engine::buildDrawList(const std::vector<LayeredNode>& order)
 {
     m_drawList.items.clear();
     m_drawList.overlayTapAreas.clear();
@@ -572,10 +572,10 @@ void Engine::buildDrawList()
     m_drawList.background = camera ? camera->background() : Color{0, 0, 0, 1};
     if (camera) {
         const DrawView view(*camera, static_cast<float>(m_platform.screen().height()));
-        const std::vector<LayeredNode> order = layeredSceneOrder();
         for (std::size_t sequence = 0; sequence < order.size(); ++sequence) {
+            // A GUI handler may have deactivated or destroyed a node since.
             const Node* node = nodeById(order[sequence].id);
-            if (!node)
+            if (!node || node->isDestroyPending() || !node->activeInHierarchy())
                 continue;
             const Layer layer = order[sequence].layer;
             for (auto& component : node->components()) {

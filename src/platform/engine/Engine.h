@@ -156,7 +156,8 @@ private:
     void dispatchPointer();
     void flushDestroys();
     void drawGui();
-    void buildDrawList();
+    // From the nodes of the GUI pass, in its order.
+    void buildDrawList(const std::vector<LayeredNode>& order);
 
     Platform& m_platform;
     Log m_log;
