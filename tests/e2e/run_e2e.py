@@ -759,8 +759,8 @@ def case_script(ctx):
     shots = [os.path.join(ctx.tmp, name) for name in ('portrait.png', 'landscape.png')]
     script = os.path.join(ctx.tmp, 'events.txt')
     with open(script, 'w') as f:
-        f.write('# the page is shown by then\n'
-                '1.5 tap 540 960\n'
+        f.write('0 wait-shown\n'
+                '0.3 tap 540 960\n'
                 '1.7 screenshot %s\n'
                 '2.0 resize 1920x1080\n'
                 '3.0 screenshot %s\n'
