@@ -9,6 +9,7 @@ Every wait has a deadline; the shell is also started with --run-for as a last re
     run_e2e.py --shell PATH --pages DIR CASE
 """
 import argparse
+import ctypes
 import functools
 import http.server
 import json
@@ -791,22 +792,92 @@ def case_script(ctx):
 OVERLAY_PAGE_COLOUR = (32, 64, 96)  # the input page's background, #204060
 
 
-def case_overlay(ctx, env=None):
+class XPointer:
+    """A user's mouse on an X server: pointer motion and button presses through the XTEST
+    extension, delivered by the server like a real device's."""
+
+    def __init__(self, display):
+        self.x11 = ctypes.CDLL('libX11.so.6')
+        self.xtst = ctypes.CDLL('libXtst.so.6')
+        self.x11.XOpenDisplay.restype = ctypes.c_void_p
+        self.x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.x11.XDefaultRootWindow.restype = ctypes.c_ulong
+        self.x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        self.x11.XFlush.argtypes = [ctypes.c_void_p]
+        self.x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.x11.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong] + [ctypes.c_void_p] * 4
+        self.x11.XGetGeometry.argtypes = [ctypes.c_void_p, ctypes.c_ulong] + [ctypes.c_void_p] * 7
+        self.x11.XFree.argtypes = [ctypes.c_void_p]
+        self.xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int,
+                                                   ctypes.c_ulong]
+        self.xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        self.display = self.x11.XOpenDisplay(display.encode())
+        expect(self.display, 'cannot open the X display %s' % display)
+
+    def close(self):
+        self.x11.XCloseDisplay(self.display)
+
+    def window_at_size(self, width, height):
+        """The top-level window of that size: its origin on the screen."""
+        root = self.x11.XDefaultRootWindow(self.display)
+        root_out, parent_out = ctypes.c_ulong(), ctypes.c_ulong()
+        children, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
+        self.x11.XQueryTree(self.display, root, ctypes.byref(root_out), ctypes.byref(parent_out),
+                            ctypes.byref(children), ctypes.byref(count))
+        found = []
+        for i in range(count.value):
+            x, y = ctypes.c_int(), ctypes.c_int()
+            w, h, border, depth = ctypes.c_uint(), ctypes.c_uint(), ctypes.c_uint(), ctypes.c_uint()
+            self.x11.XGetGeometry(self.display, children[i], ctypes.byref(root_out), ctypes.byref(x), ctypes.byref(y),
+                                  ctypes.byref(w), ctypes.byref(h), ctypes.byref(border), ctypes.byref(depth))
+            if (w.value, h.value) == (width, height):
+                found.append((x.value + border.value, y.value + border.value))
+        if children:
+            self.x11.XFree(children)
+        expect(len(found) == 1, 'top-level windows of %dx%d: %s' % (width, height, found))
+        return found[0]
+
+    def tap(self, x, y):
+        self.xtst.XTestFakeMotionEvent(self.display, -1, x, y, 0)
+        self.xtst.XTestFakeButtonEvent(self.display, 1, True, 0)
+        self.x11.XFlush(self.display)
+        time.sleep(0.06)  # a finger's press and release fall in different frames
+        self.xtst.XTestFakeButtonEvent(self.display, 1, False, 0)
+        self.x11.XFlush(self.display)
+
+
+def case_overlay(ctx, desktop=None):
     """A scene node in the layer over the page: a script's marker is drawn over the shown
-    page; a tap on it reaches the shell and not the page, a tap beside it the page."""
+    page; a tap on it reaches the shell and not the page, a tap beside it the page.
+    Offscreen the taps are the script's, given to the window as the platform gives input;
+    on an X server they are the server's own pointer events."""
     script = os.path.join(ctx.tmp, 'overlay.txt')
     with open(script, 'w') as f:
         f.write('0 wait-shown\n'
-                '0 marker 160 80\n'
-                '0.1 tap 160 80\n'
-                '0.4 tap 160 300\n')
+                '0 marker 160 80\n')
+        if not desktop:
+            f.write('0.1 tap 160 80\n'
+                    '0.4 tap 160 300\n')
         f.writelines('%.2f screenshot %s\n' % (0.5 + 0.25 * i, os.path.join(ctx.tmp, 'shot-%d.png' % i))
                      for i in range(int(RUN_FOR_SECONDS / 0.25)))
-    shell = ctx.start('input', env=env, extra=['--device', '320x480@160', '--script', script])
+    shell = ctx.start('input', env=desktop.env if desktop else None,
+                      extra=['--device', '320x480@160', '--script', script])
+    beside = 'CLICK 161 301'
+    if desktop:
+        # The marker is on screen once the script goes on past it.
+        shell.wait_for(r'^SCRIPT screenshot ')
+        pointer = XPointer(desktop.env['DISPLAY'])
+        try:
+            left, top = pointer.window_at_size(320, 480)
+            pointer.tap(left + 160, top + 80)
+            shell.wait_for(r'^SCRIPT marker tapped$')
+            pointer.tap(left + 160, top + 300)
+        finally:
+            pointer.close()
+        beside = 'CLICK 160 300'
     click = shell.wait_for(r'^CLICK ')
-    expect(click == 'CLICK 161 301', 'the page heard %s, not the tap beside the marker' % click)
-    expect_in_order(shell.lines, [r'^SCRIPT marker 160 80$', r'^SCRIPT tap 160 80$', r'^SCRIPT marker tapped$',
-                                  r'^SCRIPT tap 160 300$', r'^CLICK 161 301$'])
+    expect(click == beside, 'the page heard %s, not the tap beside the marker' % click)
+    expect_in_order(shell.lines, [r'^SCRIPT marker 160 80$', r'^SCRIPT marker tapped$', '^' + beside + '$'])
     expect(len(shell.matching(r'^SCRIPT marker tapped$')) == 1, 'the marker heard the tap beside it too')
 
     def shows_the_marker_over_the_page(width, height, rows):
@@ -826,8 +897,8 @@ def case_overlay(ctx, env=None):
 
 
 def case_overlay_desktop(ctx):
-    """The layer over the page in a real window, on an X server."""
-    case_overlay(ctx, env=ctx.desktop().env)
+    """The layer over the page in a real window, on an X server, tapped with its pointer."""
+    case_overlay(ctx, desktop=ctx.desktop())
 
 
 def count_wide_text_columns(path, rows):
