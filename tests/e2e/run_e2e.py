@@ -330,8 +330,8 @@ def case_saves(ctx):
 
 def case_web_storage(ctx):
     """The page's localStorage, IndexedDB and HTTP cache last from one launch to the next on
-    the same data folder, kept in its web profile beside the database; another game finds
-    none of it."""
+    the same data folder, kept in its web profile beside the database; another game, on a
+    data folder given or on its own default one, finds none of it."""
     site_dir = os.path.join(ctx.tmp, 'site')
     os.makedirs(site_dir)
     with open(os.path.join(site_dir, 'cached.txt'), 'w') as f:
@@ -343,17 +343,18 @@ def case_web_storage(ctx):
         with open(os.path.join(game, 'config.js'), 'w') as f:
             f.write('window.CACHE_URL = %s;\n' % json.dumps(site.origin + '/cached.txt'))
     try:
-        def launch(game, data, found, stored, requests):
-            shell = ctx.start(game, data_dir=data)
+        def launch(game, data, found, stored, requests, env=None):
+            where = '%s on %s' % (os.path.basename(game), data or 'its default data folder')
+            shell = ctx.start(game, data_dir=data, env=env)
             line = shell.wait_for(r'^(FOUND|STORAGE FAILED) ')
-            expect(line == 'FOUND local=%s indexeddb=%s' % (found, found), '%s: %s' % (data, line))
+            expect(line == 'FOUND local=%s indexeddb=%s' % (found, found), '%s: %s' % (where, line))
             shell.wait_for(r'^STORED %d$' % stored)
             expect(shell.wait_for(r'^(FETCHED|STORAGE FAILED) ') == 'FETCHED from the site',
-                   '%s: %s' % (data, shell.matching(r'^(FETCHED|STORAGE FAILED) ')))
+                   '%s: %s' % (where, shell.matching(r'^(FETCHED|STORAGE FAILED) ')))
             expect(len(site.server.requests) == requests, '%s: after it the site was asked %d times, not %d'
-                   % (data, len(site.server.requests), requests))
+                   % (where, len(site.server.requests), requests))
             code = shell.stop()
-            expect(code == 0, '%s: the shell ended with status %s' % (data, code))
+            expect(code == 0, '%s: the shell ended with status %s' % (where, code))
 
         data = os.path.join(ctx.tmp, 'data')
         launch(games[0], data, 'none', 1, 1)
@@ -361,6 +362,11 @@ def case_web_storage(ctx):
         expect(os.path.isdir(os.path.join(data, 'web-profile')), 'no web-profile folder in the data folder')
         # Chromium counts every file:// page as one origin: only the profile keeps two games apart.
         launch(games[1], os.path.join(ctx.tmp, 'other-data'), 'none', 1, 2)
+        # Without --data-dir too: each game's own default data folder.
+        home = {'HOME': os.path.join(ctx.tmp, 'home'), 'XDG_DATA_HOME': os.path.join(ctx.tmp, 'xdg-data')}
+        launch(games[0], NO_DATA_DIR, 'none', 1, 3, home)
+        launch(games[1], NO_DATA_DIR, 'none', 1, 4, home)
+        launch(games[0], NO_DATA_DIR, '1', 2, 4, home)
     finally:
         site.close()
 
