@@ -316,12 +316,12 @@ bool communicatorManager::isTrustedOrigin(std::string_view origin, std::string_v
 {
     if (origin.empty() || origin == "null")
         return false;
+    if (origin.starts_with("file://") && !installFolder.empty() &&
+        isInFolder(origin, "file://" + std::string(installFolder)))
+        return true;
     const std::string home = originOf(homePage);
-    if (origin.starts_with("file://")) {
-        if (!installFolder.empty() && isInFolder(origin, "file://" + std::string(installFolder)))
-            return true;
+    if (origin.starts_with("file://"))
         return home.starts_with("file://") && isInFolder(origin, home);
-    }
     return origin == home;
 }
 
