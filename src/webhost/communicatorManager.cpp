@@ -2,6 +2,7 @@
 
 #include "Engine.h"
 #include "JsonValue.h"
+#include "PathContainment.h"
 #include "UrlOrigin.h"
 #include "app/CMain.h"
 #include "app/settings.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <cctype>
 #include <optional>
 #include <utility>
@@ -242,14 +244,11 @@ Handler findAction(std::string_view name)
     return found->handler;
 }
 
-// Equal to the folder, or below it: a prefix that ends at a "/".
-bool isInFolder(std::string_view origin, std::string_view folder)
+// A file page's origin ("file://" and its folder) in the folder or below it.
+bool isInFolder(std::string_view fileOrigin, std::string_view folder)
 {
-    while (folder.size() > 7 && folder.ends_with('/'))
-        folder.remove_suffix(1);
-    if (!origin.starts_with(folder))
-        return false;
-    return origin.size() == folder.size() || origin[folder.size()] == '/';
+    return isWithinFolder(std::filesystem::path(folder).lexically_normal(),
+                          std::filesystem::path(fileOrigin.substr(7)).lexically_normal());
 }
 
 bool startsWithNoCase(std::string_view text, std::string_view prefix)
@@ -316,12 +315,11 @@ bool communicatorManager::isTrustedOrigin(std::string_view origin, std::string_v
 {
     if (origin.empty() || origin == "null")
         return false;
-    if (origin.starts_with("file://") && !installFolder.empty() &&
-        isInFolder(origin, "file://" + std::string(installFolder)))
+    if (origin.starts_with("file://") && !installFolder.empty() && isInFolder(origin, installFolder))
         return true;
     const std::string home = originOf(homePage);
     if (origin.starts_with("file://"))
-        return home.starts_with("file://") && isInFolder(origin, home);
+        return home.starts_with("file://") && isInFolder(origin, std::string_view(home).substr(7));
     return origin == home;
 }
 

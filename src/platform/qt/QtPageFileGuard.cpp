@@ -1,5 +1,6 @@
 #include "QtPageFileGuard.h"
 
+#include "PathContainment.h"
 #include "QtLog.h"
 
 #include <algorithm>
@@ -20,12 +21,6 @@ fs::path resolved(const QUrl& fileUrl)
     std::error_code error;
     fs::path path = fs::weakly_canonical(fs::path(local.toStdString()), error);
     return error ? fs::path() : path;
-}
-
-// Compared part by part, so "/data-other" is not inside "/data".
-bool isWithin(const fs::path& folder, const fs::path& path)
-{
-    return std::mismatch(folder.begin(), folder.end(), path.begin(), path.end()).first == folder.end();
 }
 
 } // namespace
@@ -50,7 +45,7 @@ bool QtPageFileGuard::allows(const QUrl& url) const
     if (path.empty())
         return false;
     return std::any_of(m_folders.begin(), m_folders.end(),
-                       [&path](const fs::path& folder) { return isWithin(folder, path); });
+                       [&path](const fs::path& folder) { return isWithinFolder(folder, path); });
 }
 
 void QtPageFileGuard::interceptRequest(QWebEngineUrlRequestInfo& info)
