@@ -61,12 +61,17 @@ Result<std::string> LocalFileSystem::readAll(const std::string& path)
     if (S_ISDIR(info.st_mode))
         return Error{"cannot read " + path + ": it is a folder"};
     std::string bytes;
-    // The size is a hint: a file that grows or shrinks meanwhile is read to its end.
-    bytes.resize(info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0);
+    // A file with a size is read up to it, without a last read to see its end; one without
+    // (a pipe, a /proc file, an empty file) is read until it ends.
+    const bool sized = S_ISREG(info.st_mode) && info.st_size > 0;
+    bytes.resize(sized ? static_cast<std::size_t>(info.st_size) : 0);
     std::size_t filled = 0;
     for (;;) {
-        if (filled == bytes.size())
+        if (filled == bytes.size()) {
+            if (sized)
+                break;
             bytes.resize(filled + 64 * 1024);
+        }
         const ssize_t got = ::read(file.get(), bytes.data() + filled, bytes.size() - filled);
         if (got < 0) {
             if (errno == EINTR)

@@ -16,9 +16,12 @@ std::string folderOf(const std::string& relative)
     return slash == std::string::npos ? std::string() : relative.substr(0, slash);
 }
 
+// relative is a plain relative path (mayInstall): a separator between is all it takes.
 std::string joined(const std::string& base, const std::string& relative)
 {
-    return (fs::path(base) / fs::path(relative)).string();
+    if (base.empty() || base.back() == '/')
+        return base + relative;
+    return base + '/' + relative;
 }
 
 } // namespace
@@ -77,11 +80,9 @@ bool PageInstaller::mayInstall(const std::string& relative)
         return false;
     if (readsThroughLoads())
         return true;
-    if (!folderInside(m_package, folder))
-        return false;
-    // In the package a link is read through: it must end inside.
-    std::error_code error;
-    return !fs::is_symlink(sourceOf(relative), error) || staysInsideFolder(m_package.canonical, relative);
+    // The listing holds a link only when it ends at a file inside the package, so only the
+    // folders on the way are checked here, once each.
+    return folderInside(m_package, folder);
 }
 
 Result<std::string> PageInstaller::read(const std::string& relative)

@@ -35,6 +35,15 @@ TEST_F(LocalFileSystemTest, WritesReplacesAndReadsBytesExactly)
     EXPECT_EQ(empty.value(), "");
 }
 
+// A /proc file says its size is 0; its text must still be read to its end.
+TEST_F(LocalFileSystemTest, AFileWithoutASizeIsReadToItsEnd)
+{
+    const auto status = m_files.readAll("/proc/self/status");
+    ASSERT_TRUE(status.ok()) << status.error();
+    EXPECT_TRUE(status->starts_with("Name:")) << *status;
+    EXPECT_NE(status->find("\nPid:"), std::string::npos);
+}
+
 template <class T>
 std::string errorOf(const Result<T>& result)
 {
