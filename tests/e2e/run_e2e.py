@@ -575,11 +575,17 @@ def case_renderer(ctx):
             os.kill(pid, signal.SIGKILL)
         if run <= 3:
             shell.wait_for(r'^WEBVIEW RENDERER GONE: .*; reloading file://.* \(%d of 3\)$' % run)
-    shell.wait_for(r'^WEBVIEW RENDERER GONE: .*; not reloading')
+    last = shell.wait_for(r'^WEBVIEW RENDERER GONE: .*; not reloading')
     shell.wait_for(r'^CallOnError\[')
-    time.sleep(1)
-    expect(not shell.matching(r'^RUN 5$'), 'the page was reloaded a fourth time')
-    expect(len(shell.matching(r'; reloading ')) == 3, 'reloads: %s' % shell.matching(r'RENDERER GONE'))
+    # A reload starts in the event-loop turn after the one that logged its decision, so any
+    # reload is traced before the shell handles the quit asked for from here on.
+    code = shell.stop()
+    expect(code == 0, 'the shell ended with status %s' % code)
+    after = shell.lines[shell.lines.index(last):]
+    expect(not [line for line in after if re.search(r'^TRACE \S+ reload |^RUN 5$', line)],
+           'the page was reloaded a fourth time: %s' % after)
+    expect(len(shell.matching(r'^TRACE \S+ reload file://')) == 3 and len(shell.matching(r'; reloading ')) == 3,
+           'reloads: %s' % shell.matching(r'RENDERER GONE|^TRACE \S+ reload '))
 
 
 def png_pixels(path):

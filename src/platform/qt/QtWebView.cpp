@@ -45,13 +45,10 @@ qint64 steadySeconds()
 } // namespace
 
 QtWebView::QtWebView(QtWindow& window, const QtScreen& screen, QWebEngineProfile& profile)
-    : m_window(window), m_screen(screen)
+    : m_window(window), m_screen(screen), m_profile(profile)
 {
     m_view = new QWebEngineView(&window);
-    // A child of the view, so it goes with it, before the guard it points at.
-    auto* page = new QtWebPage(&profile, m_view);
-    page->setUrlRequestInterceptor(&m_fileGuard);
-    m_view->setPage(page);
+    m_view->setPage(createPage());
     m_view->setObjectName(QStringLiteral("vexa-webview"));
     m_view->setContextMenuPolicy(Qt::NoContextMenu);
     window.setWebView(m_view);
@@ -69,6 +66,14 @@ QtWebView::~QtWebView()
     delete m_native;
 }
 
+QWebEnginePage* QtWebView::createPage()
+{
+    // A child of the view, so it goes with it, before the guard it points at.
+    auto* page = new QtWebPage(&m_profile, m_view);
+    page->setUrlRequestInterceptor(&m_fileGuard);
+    return page;
+}
+
 void QtWebView::init(WebViewCallbacks callbacks, bool transparentBackground, const std::string& userAgent,
                      bool useCurrentEngine)
 {
@@ -79,21 +84,9 @@ void QtWebView::init(WebViewCallbacks callbacks, bool transparentBackground, con
         return;
     m_initialised = true;
 
-    QWebEnginePage* page = m_view->page();
     if (!userAgent.empty())
-        page->profile()->setHttpUserAgent(QString::fromStdString(userAgent));
-    if (transparentBackground)
-        page->setBackgroundColor(Qt::transparent);
-    QWebEngineSettings* settings = page->settings();
-    settings->setAttribute(QWebEngineSettings::ShowScrollBars, false);
-    // Games start their sounds without a tap first, as a phone's web view lets them.
-    settings->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
-    // A file page may load scripts, images and fonts from the web and navigate there, as
-    // a browser's page does (Qt refuses all of it by default); reading a site's data
-    // still needs that site's CORS consent, files are kept by m_fileGuard, and the
-    // bridge obeys only its own allow-list of origins.
-    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
-    settings->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
+        m_profile.setHttpUserAgent(QString::fromStdString(userAgent));
+    m_transparentBackground = transparentBackground;
 
     m_native = new QtPageChannel;
     m_native->onPost = [this](const QString& text, const QString& href) {
@@ -112,6 +105,23 @@ void QtWebView::init(WebViewCallbacks callbacks, bool transparentBackground, con
     };
     m_channel = new QWebChannel;
     m_channel->registerObject(QStringLiteral("vexaNative"), m_native);
+    setUpPage(m_view->page());
+}
+
+void QtWebView::setUpPage(QWebEnginePage* page)
+{
+    if (m_transparentBackground)
+        page->setBackgroundColor(Qt::transparent);
+    QWebEngineSettings* settings = page->settings();
+    settings->setAttribute(QWebEngineSettings::ShowScrollBars, false);
+    // Games start their sounds without a tap first, as a phone's web view lets them.
+    settings->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
+    // A file page may load scripts, images and fonts from the web and navigate there, as
+    // a browser's page does (Qt refuses all of it by default); reading a site's data
+    // still needs that site's CORS consent, files are kept by m_fileGuard, and the
+    // bridge obeys only its own allow-list of origins.
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
+    settings->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
     installPageChannel(page, m_channel);
 
     QObject::connect(page, &QWebEnginePage::loadingChanged, m_view, [this](const QWebEngineLoadingInfo& info) {
@@ -125,6 +135,22 @@ void QtWebView::init(WebViewCallbacks callbacks, bool transparentBackground, con
         guarded("QtWebView: full screen", [&] { onFullScreenRequested(request); });
     });
     updateZoom();
+}
+
+void QtWebView::reloadInFreshPage(const QUrl& url)
+{
+    // The old page's scripts are sent to its main frame, and once its renderer was killed
+    // they can miss the frame the reload creates in the new process: the page would then run
+    // without window.vexaShell. A new page starts in a new renderer as the first one did.
+    QPointer<QWebEnginePage> old = m_view->page();
+    QWebEnginePage* fresh = createPage();
+    old->disconnect(m_view);
+    m_view->setPage(fresh);
+    if (old)
+        old->deleteLater();
+    setUpPage(fresh);
+    QtTrace::line("reload " + url.toString().toStdString());
+    fresh->load(url);
 }
 
 void QtWebView::onFullScreenRequested(QWebEngineFullScreenRequest& request)
@@ -223,7 +249,7 @@ void QtWebView::onRendererGone(int status, int exitCode)
               " of " + std::to_string(kMaxReloads) + ")");
     // Not from inside the termination signal: the page is still tearing the old process
     // down. The view is the timer's context, so a view gone meanwhile cancels it.
-    QTimer::singleShot(0, m_view, [view = m_view.data(), url] { view->page()->load(url); });
+    QTimer::singleShot(0, m_view, [this, url] { reloadInFreshPage(url); });
 }
 
 } // namespace vexa

@@ -20,8 +20,9 @@
 // a browser; which pages are obeyed is the bridge's allow-list of origins.
 // Console: the page's console messages go to standard error (QtWebPage).
 //
-// A renderer process that crashes or is killed is logged and the page reloaded,
-// at most kMaxReloads times within kReloadWindowSeconds; then it is reported as an error.
+// A renderer process that crashes or is killed is logged and the page reloaded in a new
+// QWebEnginePage (traced as "reload URL"), at most kMaxReloads times within
+// kReloadWindowSeconds; then it is reported as an error.
 #include "QtPageFileGuard.h"
 #include "WebView.h"
 
@@ -90,9 +91,15 @@ private:
     void onLoadingChanged(const QWebEngineLoadingInfo& info);
     void onRendererGone(int status, int exitCode);
     void onFullScreenRequested(QWebEngineFullScreenRequest& request);
+    // A page of the view's profile that asks the file guard about every request.
+    QWebEnginePage* createPage();
+    // Settings, channel, signals and zoom of the page the view shows.
+    void setUpPage(QWebEnginePage* page);
+    void reloadInFreshPage(const QUrl& url);
 
     QtWindow& m_window;
     const QtScreen& m_screen;
+    QWebEngineProfile& m_profile;
     // Before the view: the page asks it about every request until the page is gone.
     QtPageFileGuard m_fileGuard;
     QPointer<QWebEngineView> m_view; // a child of the window; deleted here
@@ -100,6 +107,7 @@ private:
     QtPageChannel* m_native = nullptr;
     WebViewCallbacks m_callbacks;
     bool m_initialised = false;
+    bool m_transparentBackground = false;
     QUrl m_lastRequested;
     // Messages come in runs from one document: its origin is worked out once.
     QString m_lastHref;
