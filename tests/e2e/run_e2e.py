@@ -725,10 +725,13 @@ def case_landscape(ctx):
     """game_init asking for landscape on an upright phone turns the screen and the window."""
     shot = os.path.join(ctx.tmp, 'shot.png')
     shell = ctx.start('landscape', extra=['--device', '1080x1920@420', '--screenshot', shot])
-    viewport = shell.wait_for(r'^VIEWPORT ')
+    # The turn reaches the page's renderer on its own time: the page reports its viewport at
+    # the end of the handshake and at every resize until it is the turned one.
+    shell.wait_for(r'^VIEWPORT 731x411$')
+    # The shell notices the turn in its next frame.
+    shell.wait_for(r'^ORIENTATION CHANGED$')
     expect_in_order(shell.lines, [r'^landscape e2e-landscape$', r'^QtScreen: 1920x1080$',
                                   r'^ORIENTATION CHANGED$'])
-    expect(viewport == 'VIEWPORT 731x411', 'the page saw %s' % viewport)
     shell.stop()
     expect(png_size(shot) == (1920, 1080), 'the window is %s' % (png_size(shot),))
 
