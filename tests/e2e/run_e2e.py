@@ -633,19 +633,19 @@ def png_pixels(path):
 def case_transparent(ctx):
     """The page is drawn over the scene with a transparent background: where the page draws
     nothing, the scene's camera background shows; where it draws, its colour."""
-    shot = os.path.join(ctx.tmp, 'shot.png')
-    shell = ctx.start('transparent', extra=['--device', '320x480@160', '--screenshot', shot])
-    shell.wait_for(r'^PAINTED$')
-    # The browser hands a painted frame to the window a little later; then, stopped, the
-    # shell takes its --screenshot on the way out.
-    time.sleep(0.5)
-    shell.stop()
-    expect(shell.matching(r'^SCREENSHOT .*shot.png$'), 'no screenshot was written')
-    width, height, rows = png_pixels(shot)
-    expect((width, height) == (320, 480), 'screenshot of %dx%d' % (width, height))
-    expect(rows[50][50] == (255, 0, 0), 'the page\'s square is %s, not red' % (rows[50][50],))
-    # The shell's scene: its main camera clears to black; an opaque page would be white here.
-    expect(rows[300][200] == (0, 0, 0), 'around the page\'s content the window shows %s' % (rows[300][200],))
+    shell = ctx.start('transparent', extra=['--device', '320x480@160', '--script', screenshots_script(ctx)])
+
+    def shows_the_page_over_the_scene(width, height, rows):
+        if (width, height) != (320, 480):
+            return 'screenshot of %dx%d' % (width, height)
+        if rows[50][50] != (255, 0, 0):
+            return 'the page\'s square is %s, not red' % (rows[50][50],)
+        # The shell's scene: its main camera clears to black; an opaque page would be white here.
+        if rows[300][200] != (0, 0, 0):
+            return 'around the page\'s content the window shows %s' % (rows[300][200],)
+        return None
+
+    wait_for_screenshot(shell, r'^PAINTED$', shows_the_page_over_the_scene)
 
 
 def screenshots_script(ctx, every=0.25):
@@ -776,11 +776,13 @@ def case_script(ctx):
     script = os.path.join(ctx.tmp, 'events.txt')
     with open(script, 'w') as f:
         f.write('0 wait-shown\n'
-                '0.3 tap 540 960\n'
-                '1.7 screenshot %s\n'
-                '2.0 resize 1920x1080\n'
-                '3.0 screenshot %s\n'
-                '3.2 tap 1890 1050\n' % tuple(shots))
+                '0.1 tap 540 960\n'
+                '0.3 screenshot %s\n'
+                '0.5 resize 1920x1080\n'
+                '0.6 screenshot %s\n' % tuple(shots))
+        # The turned size reaches the page's renderer on its own time: taps near the corner
+        # until one lands there.
+        f.writelines('%.1f tap 1890 1050\n' % (1 + 0.5 * i) for i in range(2 * WAIT_SECONDS))
     shell = ctx.start('input', extra=['--device', '1080x1920@420', '--script', script])
     # 1080 device pixels at 420 DPI: 1080 / 2.625 = 411 CSS pixels, as on such a phone.
     viewport = shell.wait_for(r'^VIEWPORT ')
@@ -795,9 +797,8 @@ def case_script(ctx):
     # The page may see its size settle while it loads: the turn's resize is the one after it.
     resized = shell.wait_for_after(r'^SCRIPT resize ', r'^RESIZED ')
     expect(resized == 'RESIZED 731x411', 'after the turn the page saw %s' % resized)
-    second = shell.wait_for(r'^CLICK ', count=2)
-    expect(near(second, 1890, 1050), 'the tap near the corner of the turned screen reached the page as %s'
-           % second)
+    # 1890 1050 device pixels are CSS pixels 720 400 of the turned screen.
+    shell.wait_for(r'^CLICK 7(19|20|21) (399|400|401)$')
     shell.wait_for(r'^ORIENTATION CHANGED$')
     shell.wait_for(r'^SCREENSHOT .*landscape.png$')
     expect(png_size(shots[0]) == (1080, 1920), 'portrait screenshot %s' % (png_size(shots[0]),))
