@@ -3,6 +3,7 @@
 // With no display it runs offscreen. Every log line goes to standard output, written by a
 // thread of its own so that a reader that falls behind never stops the shell.
 #include "LogLineWriter.h"
+#include "OrderlyQuit.h"
 #include "QtFrameLoop.h"
 #include "QtLog.h"
 #include "QtPlatform.h"
@@ -34,23 +35,24 @@ namespace {
 
 int g_signalPipe[2] = {-1, -1};
 
-void onSignal(int)
+void onSignal(int number)
 {
-    const char byte = 1;
+    const char byte = static_cast<char>(number);
     [[maybe_unused]] ssize_t written = ::write(g_signalPipe[1], &byte, 1);
 }
 
-// SIGINT and SIGTERM end the event loop like a closed window, so the engine, the web
-// view and the preferences store shut down in order; quit runs on the main thread.
-void quitOnSignals(QObject* context, std::function<void()> quit)
+// SIGINT and SIGTERM quit as a closed window does, so the page's last messages are
+// handled and the engine, the web view and the preferences store shut down in order;
+// quit runs on the main thread and is told which signal came.
+void quitOnSignals(QObject* context, std::function<void(const char* name)> quit)
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) != 0)
         return;
     auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, context);
     QObject::connect(notifier, &QSocketNotifier::activated, context, [quit = std::move(quit)] {
-        char byte;
+        char byte = 0;
         [[maybe_unused]] ssize_t got = ::read(g_signalPipe[0], &byte, 1);
-        quit();
+        quit(byte == SIGINT ? "SIGINT" : "SIGTERM");
     });
     struct sigaction action = {};
     action.sa_handler = onSignal;
@@ -111,17 +113,14 @@ int runShell(QApplication& app, vexa::ShellOptions options, const vexa::ShellFil
         screenshotFailed = screenshotFailed || !written;
         return written;
     };
-    bool screenshotTaken = false;
-    auto quitNow = [&] {
-        // The picture is taken while the page is still on screen.
-        if (!options.screenshotFile.isEmpty() && !screenshotTaken) {
-            screenshotTaken = true;
-            screenshot(options.screenshotFile);
-        }
-        QCoreApplication::quit();
-    };
-
-    quitOnSignals(&app, quitNow);
+    vexa::OrderlyQuit quit(platform);
+    // The picture is taken while the page is still on screen.
+    if (!options.screenshotFile.isEmpty())
+        quit.onBegin = [&] { screenshot(options.screenshotFile); };
+    quitOnSignals(&app, [&quit](const char* name) { quit.request(name); });
+    platform.onQuit = [&quit] { quit.request("the shell quits"); };
+    app.setQuitOnLastWindowClosed(false);
+    QObject::connect(&app, &QGuiApplication::lastWindowClosed, &quit, [&quit] { quit.request("window closed"); });
 
     // The loading screen says why the game cannot start. Offscreen nobody reads it: quit at
     // once (after the frame that drew it), the exit status telling why. In a window the
@@ -129,7 +128,7 @@ int runShell(QApplication& app, vexa::ShellOptions options, const vexa::ShellFil
     const bool offscreen = QGuiApplication::platformName() == QLatin1String("offscreen");
     auto quitAfterFailure = [&] {
         if (offscreen)
-            QTimer::singleShot(0, &app, quitNow);
+            QTimer::singleShot(0, &quit, [&quit] { quit.request("the game cannot start"); });
     };
     platform.onLaunchFailed = [&](vexa::LaunchFailure) { quitAfterFailure(); };
     if (platform.launchFailure())
@@ -137,14 +136,13 @@ int runShell(QApplication& app, vexa::ShellOptions options, const vexa::ShellFil
 
     vexa::ScriptRunner script(platform, shell.engine(), std::move(options.script));
     script.screenshot = [&](const std::string& file) { return screenshot(QString::fromStdString(file)); };
-    script.quit = quitNow;
+    script.quit = [&quit] { quit.request("script"); };
     script.start();
     if (options.runForSeconds)
-        QTimer::singleShot(static_cast<int>(*options.runForSeconds * 1000), &app, quitNow);
+        QTimer::singleShot(static_cast<int>(*options.runForSeconds * 1000), &quit,
+                           [&quit] { quit.request("--run-for"); });
 
     int status = app.exec();
-    if (!options.screenshotFile.isEmpty() && !screenshotTaken)
-        screenshot(options.screenshotFile);
     loop.stop();
     if (const auto failure = platform.launchFailure())
         status = *failure == vexa::LaunchFailure::AlreadyRunning ? kExitAlreadyRunning : kExitInstallFailed;

@@ -998,9 +998,9 @@ def case_database_name(ctx):
 QUIT_BURST = 200  # the records per burst of the quitsave page
 
 
-def saved_count(ctx):
+def saved_count(ctx, data_dir=None):
     """What the quitsave page stored in the data folder, as the next launch finds it."""
-    shell = ctx.start('quitsave')
+    shell = ctx.start('quitsave', data_dir=data_dir)
     saved = json.loads(traced(shell.wait_for(r'^LOADED '), 'LOADED '))
     shell.stop()
     return saved
@@ -1023,9 +1023,37 @@ def case_unread_stdout(ctx):
     expect(isinstance(saved, int) and saved >= (max(bursts) + 2) * QUIT_BURST,
            'the pipe filled during burst %d and the store holds %r: saving stopped with the output'
            % (max(bursts), saved))
+    expect(saved % QUIT_BURST == 0, 'the store holds %d: the quit cut a burst of saves short' % saved)
     shell.stderr.seek(0)
     expect(b'log lines not written: standard output was not read' in shell.stderr.read(),
            'the lines that could not be written were not reported on standard error')
+
+
+def case_quit_saves(ctx):
+    """Saves the page posted right before the quit are stored: at the end of --run-for and
+    on SIGTERM the shell first handles the messages already posted, up to the end of the
+    page's last burst of saves."""
+    for how in ('--run-for', 'SIGTERM'):
+        data = os.path.join(ctx.tmp, 'data' + how)
+        if how == '--run-for':
+            shell = ctx.start('quitsave', data_dir=data, extra=['--run-for', '4'])
+        else:
+            shell = ctx.start('quitsave', data_dir=data)
+            # The burst's saves were posted right after its announcement, which the shell has
+            # just handled: they are on their way as the signal comes. The shell alone: its
+            # web engine's helpers would go with the whole group.
+            shell.wait_for(r'^BURST 3$')
+            os.kill(shell.proc.pid, signal.SIGTERM)
+        code = shell.wait_exit(RUN_FOR_SECONDS)
+        expect(code == 0, '%s: vexa-shell ended with status %s' % (how, code))
+        expect(shell.matching(r'^QUIT: \d+ page messages handled after the quit began$'),
+               '%s: the quit did not wait for the page: %s' % (how, shell.matching(r'^QUIT')))
+        announced = max([int(line.split()[1]) for line in shell.matching(r'^BURST \d+$')] or [0])
+        expect(announced >= 1, '%s: the page saved nothing before the quit' % how)
+        saved = saved_count(ctx, data)
+        expect(isinstance(saved, int) and saved >= announced * QUIT_BURST and saved % QUIT_BURST == 0,
+               '%s: burst %d was announced and the store holds %r: saves posted before the quit were lost'
+               % (how, announced, saved))
 
 
 def case_data_folders(ctx):
@@ -1150,6 +1178,7 @@ CASES = {
     'landscape': case_landscape,
     'unread-stdout': case_unread_stdout,
     'data-folders': case_data_folders,
+    'quit-saves': case_quit_saves,
     'quiet': case_quiet,
     'screenshot-failed': case_screenshot_failed,
 }

@@ -192,7 +192,12 @@ void QtPlatform::failLaunch(LaunchFailure failure)
 void QtPlatform::quit()
 {
     // Never from inside the engine's frame: the loop ends once the frame has returned.
-    QTimer::singleShot(0, QCoreApplication::instance(), [] { QCoreApplication::quit(); });
+    QTimer::singleShot(0, QCoreApplication::instance(), [this] {
+        if (onQuit)
+            onQuit();
+        else
+            QCoreApplication::quit();
+    });
 }
 
 void QtPlatform::attach(Engine& engine)

@@ -76,7 +76,9 @@ public:
     bool openUrl(const std::string& url) override;
     // No package manager on a desktop: logged, false.
     bool launchApplication(const std::string& bundleId) override;
+    // Through onQuit when set (the application's orderly quit); else the loop just ends.
     void quit() override;
+    std::function<void()> onQuit;
 
     // Draws the engine's scene in the window and shows it.
     void attach(Engine& engine);

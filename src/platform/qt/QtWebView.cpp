@@ -94,6 +94,7 @@ void QtWebView::init(WebViewCallbacks callbacks, bool transparentBackground, con
             m_lastHref = href;
             m_lastOrigin = originOf(href.toStdString());
         }
+        ++m_messagesHandled;
         if (m_callbacks.onMessage)
             guarded("QtWebView: page message", [&] { m_callbacks.onMessage(text.toStdString(), m_lastOrigin); });
     };
@@ -103,6 +104,7 @@ void QtWebView::init(WebViewCallbacks callbacks, bool transparentBackground, con
                       " characters, more than the limit of " + std::to_string(WebView::kMaxMessageBytes) + " bytes");
         });
     };
+    m_native->onMark = [this](int mark) { reachMark(mark); };
     m_channel = new QWebChannel;
     m_channel->registerObject(QStringLiteral("vexaNative"), m_native);
     setUpPage(m_view->page());
@@ -212,6 +214,33 @@ void QtWebView::evaluateJs(const std::string& statement)
 {
     QtTrace::line("evaluateJs " + statement);
     m_view->page()->runJavaScript(QString::fromStdString(statement));
+}
+
+void QtWebView::whenPostedMessagesHandled(std::function<void()> done)
+{
+    if (!m_native) {
+        done();
+        return;
+    }
+    const int mark = ++m_lastMark;
+    m_markWaiters.emplace(mark, std::move(done));
+    // The relay answers through the channel, after the texts the page posted before; a
+    // document without the relay (none loaded yet, or one being replaced) has nothing on its way.
+    const QString ask = QStringLiteral("typeof vexaRelayMark === 'function' && vexaRelayMark(%1)").arg(mark);
+    m_view->page()->runJavaScript(ask, QWebEngineScript::ApplicationWorld, [this, mark](const QVariant& asked) {
+        if (!asked.toBool())
+            reachMark(mark);
+    });
+}
+
+void QtWebView::reachMark(int mark)
+{
+    const auto waiter = m_markWaiters.find(mark);
+    if (waiter == m_markWaiters.end())
+        return;
+    std::function<void()> done = std::move(waiter->second);
+    m_markWaiters.erase(waiter);
+    guarded("QtWebView: messages handled", done);
 }
 
 void QtWebView::updateZoom()

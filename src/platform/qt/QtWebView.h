@@ -34,7 +34,10 @@
 #include <QString>
 #include <QUrl>
 
+#include <cstdint>
 #include <deque>
+#include <functional>
+#include <map>
 #include <memory>
 
 class QWebChannel;
@@ -63,6 +66,13 @@ public:
         if (onRefuse)
             onRefuse(length, href);
     }
+    // Everything posted before the mark was asked for has been handed over.
+    std::function<void(int mark)> onMark;
+    Q_INVOKABLE void markReached(int mark)
+    {
+        if (onMark)
+            onMark(mark);
+    }
 };
 
 class QtWebView final : public WebView {
@@ -82,6 +92,12 @@ public:
     void evaluateJs(const std::string& statement) override;
 
     QWebEngineView* view() const { return m_view; }
+    // Calls done once every message the page posted before this call has been handled
+    // (onMessage has returned), or at once when the page has no channel to post through.
+    // A page that never answers (hung, gone) never calls it: the caller bounds the wait.
+    void whenPostedMessagesHandled(std::function<void()> done);
+    // Page messages handed to onMessage since the view was made.
+    std::uint64_t messagesHandled() const { return m_messagesHandled; }
     // Called from the destructor.
     std::function<void()> onDestroyed;
     // Page zoom so that one CSS pixel is dpi/160 device pixels, as on a phone.
@@ -90,6 +106,7 @@ public:
 private:
     void onLoadingChanged(const QWebEngineLoadingInfo& info);
     void onRendererGone(int status, int exitCode);
+    void reachMark(int mark);
     void onFullScreenRequested(QWebEngineFullScreenRequest& request);
     // A page of the view's profile that asks the file guard about every request.
     QWebEnginePage* createPage();
@@ -113,6 +130,9 @@ private:
     QString m_lastHref;
     std::string m_lastOrigin;
     std::deque<qint64> m_reloadTimes; // steady-clock seconds of recent reloads
+    std::uint64_t m_messagesHandled = 0;
+    int m_lastMark = 0;
+    std::map<int, std::function<void()>> m_markWaiters;
 };
 
 } // namespace vexa

@@ -5,14 +5,26 @@
 // that has more UTF-8 bytes than the shell reads, so only its length crosses over.
 (function () {
     'use strict';
-    var pending = [];
+    var pending = []; // [text, href], or [null, mark] for a mark
     var native = null;
     function forward(text, href) {
-        if (text.length > vexaMaxMessageLength)
+        if (text === null)
+            native.markReached(href);
+        else if (text.length > vexaMaxMessageLength)
             native.refuseMessage(text.length, href);
         else
             native.postMessage(text, href);
     }
+    // The shell, before it quits, asks (in this world, out of the page's reach) to hear
+    // when everything posted so far has reached it: the mark goes down the same channel,
+    // behind those texts.
+    window.vexaRelayMark = function (mark) {
+        if (native)
+            native.markReached(mark);
+        else
+            pending.push([null, mark]);
+        return true;
+    };
     document.addEventListener('vexashell-post', function (event) {
         var text = event.detail;
         if (typeof text !== 'string')
