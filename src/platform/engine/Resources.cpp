@@ -63,102 +63,94 @@ std::string Resources::existingFile(std::string_view path, std::initializer_list
     return {};
 }
 
-std::shared_ptr<const Sprite> Resources::sprite(std::string_view path)
+template <class T, class Make>
+std::shared_ptr<const T> Resources::loadOnce(Cache<T>& cache, std::string_view path,
+                                             std::initializer_list<const char*> extensions, Make make)
 {
-    if (auto it = m_sprites.find(path); it != m_sprites.end())
+    if (auto it = cache.find(path); it != cache.end())
         return it->second;
-    std::string file = existingFile(path, {".png"});
+    std::string file = existingFile(path, extensions);
     if (file.empty()) {
         report("Resource not found: " + std::string(path));
         return nullptr;
     }
-    auto bytes = m_files.readAll(file);
-    if (!bytes) {
-        report("Cannot read sprite " + std::string(path) + ": " + bytes.error());
+    // null when the file is there but unusable; make has said why.
+    std::shared_ptr<T> made = make(file);
+    if (!made)
         return nullptr;
-    }
-    auto size = pngDimensions(*bytes);
-    if (!size) {
-        report("Cannot read sprite " + std::string(path) + ": not a PNG image");
-        return nullptr;
-    }
-    auto sprite = std::make_shared<Sprite>();
-    sprite->path = std::string(path);
-    sprite->file = file;
-    sprite->widthPixels = size->first;
-    sprite->heightPixels = size->second;
-    m_sprites.emplace(std::string(path), sprite);
-    return sprite;
+    made->path = std::string(path);
+    cache.emplace(std::string(path), made);
+    return made;
+}
+
+std::shared_ptr<const Sprite> Resources::sprite(std::string_view path)
+{
+    return loadOnce(m_sprites, path, {".png"}, [&](const std::string& file) -> std::shared_ptr<Sprite> {
+        auto bytes = m_files.readAll(file);
+        if (!bytes) {
+            report("Cannot read sprite " + std::string(path) + ": " + bytes.error());
+            return nullptr;
+        }
+        auto size = pngDimensions(*bytes);
+        if (!size) {
+            report("Cannot read sprite " + std::string(path) + ": not a PNG image");
+            return nullptr;
+        }
+        auto sprite = std::make_shared<Sprite>();
+        sprite->file = file;
+        sprite->widthPixels = size->first;
+        sprite->heightPixels = size->second;
+        return sprite;
+    });
 }
 
 std::shared_ptr<const Font> Resources::font(std::string_view path)
 {
-    if (auto it = m_fonts.find(path); it != m_fonts.end())
-        return it->second;
-    std::string file = existingFile(path, {".ttf", ".otf"});
-    if (file.empty()) {
-        report("Resource not found: " + std::string(path));
-        return nullptr;
-    }
-    auto font = std::make_shared<Font>();
-    font->path = std::string(path);
-    font->file = file;
-    m_fonts.emplace(std::string(path), font);
-    return font;
+    return loadOnce(m_fonts, path, {".ttf", ".otf"}, [](const std::string& file) {
+        auto font = std::make_shared<Font>();
+        font->file = file;
+        return font;
+    });
 }
 
 std::shared_ptr<const Material> Resources::material(std::string_view path)
 {
-    if (auto it = m_materials.find(path); it != m_materials.end())
-        return it->second;
-    std::string file = existingFile(path, {".json"});
-    if (file.empty()) {
-        report("Resource not found: " + std::string(path));
-        return nullptr;
-    }
-    auto text = m_files.readAll(file);
-    if (!text) {
-        report("Cannot read material " + std::string(path) + ": " + text.error());
-        return nullptr;
-    }
-    auto parsed = JsonValue::parse(*text);
-    std::optional<std::string> shader;
-    if (parsed.ok())
-        if (auto field = parsed->get("shader"))
-            shader = field->asString();
-    if (!shader) {
-        report("Cannot read material " + std::string(path) + ": expected {\"shader\": ..., \"parameters\": {...}}");
-        return nullptr;
-    }
-    auto material = std::make_shared<Material>();
-    material->path = std::string(path);
-    material->shader = std::move(*shader);
-    if (auto parameters = parsed->get("parameters")) {
-        for (auto& [name, value] : parameters->members()) {
-            if (auto number = value.asNumber())
-                material->parameters[name] = static_cast<float>(*number);
-            else
-                report("Material " + std::string(path) + ": parameter \"" + name + "\" is not a number");
+    return loadOnce(m_materials, path, {".json"}, [&](const std::string& file) -> std::shared_ptr<Material> {
+        auto text = m_files.readAll(file);
+        if (!text) {
+            report("Cannot read material " + std::string(path) + ": " + text.error());
+            return nullptr;
         }
-    }
-    m_materials.emplace(std::string(path), material);
-    return material;
+        auto parsed = JsonValue::parse(*text);
+        std::optional<std::string> shader;
+        if (parsed.ok())
+            if (auto field = parsed->get("shader"))
+                shader = field->asString();
+        if (!shader) {
+            report("Cannot read material " + std::string(path) + ": expected {\"shader\": ..., \"parameters\": {...}}");
+            return nullptr;
+        }
+        auto material = std::make_shared<Material>();
+        material->shader = std::move(*shader);
+        if (auto parameters = parsed->get("parameters")) {
+            for (auto& [name, value] : parameters->members()) {
+                if (auto number = value.asNumber())
+                    material->parameters[name] = static_cast<float>(*number);
+                else
+                    report("Material " + std::string(path) + ": parameter \"" + name + "\" is not a number");
+            }
+        }
+        return material;
+    });
 }
 
 std::shared_ptr<const AudioClip> Resources::audioClip(std::string_view path)
 {
-    if (auto it = m_clips.find(path); it != m_clips.end())
-        return it->second;
-    std::string file = existingFile(path, {".wav", ".ogg", ".mp3"});
-    if (file.empty()) {
-        report("Resource not found: " + std::string(path));
-        return nullptr;
-    }
-    auto clip = std::make_shared<AudioClip>();
-    clip->path = std::string(path);
-    clip->file = file;
-    m_clips.emplace(std::string(path), clip);
-    return clip;
+    return loadOnce(m_clips, path, {".wav", ".ogg", ".mp3"}, [](const std::string& file) {
+        auto clip = std::make_shared<AudioClip>();
+        clip->file = file;
+        return clip;
+    });
 }
 
 Result<JsonValue> Resources::json(std::string_view path)

@@ -69,12 +69,19 @@ private:
     std::string existingFile(std::string_view path, std::initializer_list<const char*> extensions) const;
 
     FileSystem& m_files;
+    template <class T>
+    using Cache = std::map<std::string, std::shared_ptr<const T>, std::less<>>;
+    // The cached resource, or the first existing file of path + extension made into one and cached.
+    template <class T, class Make>
+    std::shared_ptr<const T> loadOnce(Cache<T>& cache, std::string_view path,
+                                      std::initializer_list<const char*> extensions, Make make);
+
     std::string m_root;
     const Log* m_log = nullptr;
-    std::map<std::string, std::shared_ptr<const Sprite>, std::less<>> m_sprites;
-    std::map<std::string, std::shared_ptr<const Font>, std::less<>> m_fonts;
-    std::map<std::string, std::shared_ptr<const Material>, std::less<>> m_materials;
-    std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> m_clips;
+    Cache<Sprite> m_sprites;
+    Cache<Font> m_fonts;
+    Cache<Material> m_materials;
+    Cache<AudioClip> m_clips;
     std::map<std::string, JsonValue, std::less<>> m_json;
 };
 
