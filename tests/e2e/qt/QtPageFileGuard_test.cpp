@@ -1,10 +1,9 @@
 // [QtPageFileGuard] which file URLs a page may load: inside the folders of the pages the
 // shell loaded, links resolved; every other scheme is left to the web engine.
 #include "QtPageFileGuard.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
-
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -18,9 +17,6 @@ class PageFileGuard : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "vexa-guard-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root = pattern;
         for (const char* folder : {"data/page/js", "data/page-other", "home", "with space"})
             fs::create_directories(root / folder);
         for (const char* file : {"data/prefs.sqlite", "data/page/index.html", "data/page/js/a.js",
@@ -29,14 +25,14 @@ protected:
         fs::create_symlink(root / "secret.txt", root / "data/page/link.txt");
         fs::create_directory_symlink(root / "home", root / "data/page/linked-folder");
     }
-    void TearDown() override { fs::remove_all(root); }
 
     QUrl file(const std::string& relative) const
     {
         return QUrl::fromLocalFile(QString::fromStdString((root / relative).string()));
     }
 
-    fs::path root;
+    test::TempFolder m_temp;
+    fs::path root{m_temp.path()};
 };
 
 TEST_F(PageFileGuard, AllowsFilesBelowTheLoadedPagesFoldersOnly)

@@ -1,9 +1,8 @@
 // The one rule for a path that must stay inside a folder: the listings and the installer use it.
 #include "PathContainment.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
-
-#include <stdlib.h>
 
 #include <filesystem>
 #include <ostream>
@@ -28,9 +27,6 @@ class PathContainment : public testing::TestWithParam<ContainmentCase> {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "vexa-contain-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_parent = pattern;
         m_root = m_parent / "data";
         fs::create_directories(m_root / "inner");
         fs::create_directories(m_parent / "data-other");
@@ -38,12 +34,8 @@ protected:
         fs::create_directory_symlink(m_root / "inner", m_root / "alias");
         fs::create_symlink("/etc/passwd", m_root / "passwd");
     }
-    void TearDown() override
-    {
-        std::error_code ec;
-        fs::remove_all(m_parent, ec);
-    }
-    fs::path m_parent;
+    test::TempFolder m_temp;
+    fs::path m_parent{m_temp.path()};
     fs::path m_root;
 };
 
