@@ -575,30 +575,42 @@ void Engine::buildDrawList(const std::vector<LayeredNode>& order)
         for (std::size_t sequence = 0; sequence < order.size(); ++sequence) {
             // A GUI handler may have deactivated or destroyed a node since.
             const Node* node = nodeById(order[sequence].id);
-            if (!node || node->isDestroyPending() || !node->activeInHierarchy())
-                continue;
-            const Layer layer = order[sequence].layer;
-            for (auto& component : node->components()) {
-                if (!component->m_created || !component->m_enabled)
-                    continue;
-                if (const auto* drawable = dynamic_cast<const Drawable*>(component.get())) {
-                    DrawItem item;
-                    if (!drawable->draw(view, item))
-                        continue;
-                    item.depth = {layer, false, drawable->order(), node->worldPosition().z, sequence};
-                    item.node = node->id();
-                    m_drawList.items.push_back(std::move(item));
-                } else if (const auto* collider = dynamic_cast<const BoxCollider2D*>(component.get());
-                           collider && layer == Layer::Overlay) {
-                    const BoxCollider2D::Bounds box = collider->worldBounds();
-                    const Vec2 topLeft = view.toScreen({box.min.x, box.max.y, 0});
-                    const Vec2 bottomRight = view.toScreen({box.max.x, box.min.y, 0});
-                    m_drawList.overlayTapAreas.push_back(
-                        {topLeft.x, topLeft.y, bottomRight.x - topLeft.x, bottomRight.y - topLeft.y});
-                }
-            }
+            if (node && !node->isDestroyPending() && node->activeInHierarchy())
+                appendDrawn(view, *node, {order[sequence].layer, false, 0, node->worldPosition().z, sequence});
         }
     }
+    appendLabels();
+    // Back to front; items of one node keep the order of its components.
+    std::stable_sort(m_drawList.items.begin(), m_drawList.items.end(),
+                     [](const DrawItem& a, const DrawItem& b) { return b.depth.inFrontOf(a.depth); });
+}
+
+void Engine::appendDrawn(const DrawView& view, const Node& node, Depth depth)
+{
+    for (auto& component : node.components()) {
+        if (!component->m_created || !component->m_enabled)
+            continue;
+        if (const auto* drawable = dynamic_cast<const Drawable*>(component.get())) {
+            DrawItem item;
+            if (!drawable->draw(view, item))
+                continue;
+            item.depth = depth;
+            item.depth.order = drawable->order();
+            item.node = node.id();
+            m_drawList.items.push_back(std::move(item));
+        } else if (const auto* collider = dynamic_cast<const BoxCollider2D*>(component.get());
+                   collider && depth.layer == Layer::Overlay) {
+            const BoxCollider2D::Bounds box = collider->worldBounds();
+            const Vec2 topLeft = view.toScreen({box.min.x, box.max.y, 0});
+            const Vec2 bottomRight = view.toScreen({box.max.x, box.min.y, 0});
+            m_drawList.overlayTapAreas.push_back(
+                {topLeft.x, topLeft.y, bottomRight.x - topLeft.x, bottomRight.y - topLeft.y});
+        }
+    }
+}
+
+void Engine::appendLabels()
+{
     const std::vector<GuiLabel>& labels = m_gui.labels();
     for (std::size_t i = 0; i < labels.size(); ++i) {
         const GuiLabel& label = labels[i];
@@ -613,9 +625,6 @@ void Engine::buildDrawList(const std::vector<LayeredNode>& order)
         item.wrap = true;
         m_drawList.items.push_back(std::move(item));
     }
-    // Back to front; items of one node keep the order of its components.
-    std::stable_sort(m_drawList.items.begin(), m_drawList.items.end(),
-                     [](const DrawItem& a, const DrawItem& b) { return b.depth.inFrontOf(a.depth); });
 }
 
 // --- queries ---------------------------------------------------------------

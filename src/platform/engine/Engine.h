@@ -48,6 +48,7 @@ namespace vexa {
 
 class Camera;
 class BoxCollider2D;
+struct DrawView;
 namespace field {
 class ReadAudit;
 }
@@ -158,6 +159,11 @@ private:
     void drawGui();
     // From the nodes of the GUI pass, in its order.
     void buildDrawList(const std::vector<LayeredNode>& order);
+    // The node's drawables at its depth (their own draw order), and its colliders' areas
+    // when it is over the page.
+    void appendDrawn(const DrawView& view, const Node& node, Depth depth);
+    // This frame's GUI labels, at the depths of the nodes that made them.
+    void appendLabels();
 
     Platform& m_platform;
     Log m_log;
