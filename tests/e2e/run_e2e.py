@@ -10,6 +10,8 @@ Every wait has a deadline; the shell is also started with --run-for as a last re
 """
 import argparse
 import ctypes
+import ctypes.util
+import ctypes
 import functools
 import http.server
 import json
@@ -1029,31 +1031,86 @@ def case_unread_stdout(ctx):
            'the lines that could not be written were not reported on standard error')
 
 
+def expect_quit_kept_saves(ctx, shell, data_dir, how):
+    """The shell on the quitsave page quit (how) after handling what the page had posted:
+    every burst of saves it announced is stored whole."""
+    code = shell.wait_exit(RUN_FOR_SECONDS)
+    expect(code == 0, '%s: vexa-shell ended with status %s' % (how, code))
+    expect(shell.matching(r'^QUIT: \d+ page messages handled after the quit began$'),
+           '%s: the quit did not wait for the page: %s' % (how, shell.matching(r'^QUIT')))
+    announced = max([int(line.split()[1]) for line in shell.matching(r'^BURST \d+$')] or [0])
+    expect(announced >= 1, '%s: the page saved nothing before the quit' % how)
+    saved = saved_count(ctx, data_dir)
+    expect(isinstance(saved, int) and saved >= announced * QUIT_BURST and saved % QUIT_BURST == 0,
+           '%s: burst %d was announced and the store holds %r: saves posted before the quit were lost'
+           % (how, announced, saved))
+
+
 def case_quit_saves(ctx):
     """Saves the page posted right before the quit are stored: at the end of --run-for and
     on SIGTERM the shell first handles the messages already posted, up to the end of the
     page's last burst of saves."""
-    for how in ('--run-for', 'SIGTERM'):
-        data = os.path.join(ctx.tmp, 'data' + how)
-        if how == '--run-for':
-            shell = ctx.start('quitsave', data_dir=data, extra=['--run-for', '4'])
-        else:
-            shell = ctx.start('quitsave', data_dir=data)
-            # The burst's saves were posted right after its announcement, which the shell has
-            # just handled: they are on their way as the signal comes. The shell alone: its
-            # web engine's helpers would go with the whole group.
-            shell.wait_for(r'^BURST 3$')
-            os.kill(shell.proc.pid, signal.SIGTERM)
-        code = shell.wait_exit(RUN_FOR_SECONDS)
-        expect(code == 0, '%s: vexa-shell ended with status %s' % (how, code))
-        expect(shell.matching(r'^QUIT: \d+ page messages handled after the quit began$'),
-               '%s: the quit did not wait for the page: %s' % (how, shell.matching(r'^QUIT')))
-        announced = max([int(line.split()[1]) for line in shell.matching(r'^BURST \d+$')] or [0])
-        expect(announced >= 1, '%s: the page saved nothing before the quit' % how)
-        saved = saved_count(ctx, data)
-        expect(isinstance(saved, int) and saved >= announced * QUIT_BURST and saved % QUIT_BURST == 0,
-               '%s: burst %d was announced and the store holds %r: saves posted before the quit were lost'
-               % (how, announced, saved))
+    data = os.path.join(ctx.tmp, 'data-run-for')
+    expect_quit_kept_saves(ctx, ctx.start('quitsave', data_dir=data, extra=['--run-for', '4']), data, '--run-for')
+    data = os.path.join(ctx.tmp, 'data-sigterm')
+    shell = ctx.start('quitsave', data_dir=data)
+    # The burst's saves were posted right after its announcement, which the shell has just
+    # handled: they are on their way as the signal comes. The shell alone: its web engine's
+    # helpers would go with the whole group.
+    shell.wait_for(r'^BURST 3$')
+    os.kill(shell.proc.pid, signal.SIGTERM)
+    expect_quit_kept_saves(ctx, shell, data, 'SIGTERM')
+
+
+def close_window(display, title):
+    """Asks the window of that title to close, as a window manager's close button does
+    (a WM_DELETE_WINDOW message)."""
+    tree = subprocess.run(['xwininfo', '-root', '-tree'], env=dict(os.environ, DISPLAY=display),
+                          capture_output=True, text=True).stdout
+    windows = re.findall(r'^\s*(0x[0-9a-f]+) "%s"' % re.escape(title), tree, re.M)
+    expect(windows, 'no window titled %r among: %s' % (title, tree[-1000:]))
+    x11 = ctypes.CDLL(ctypes.util.find_library('X11'))
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+    x11.XFlush.argtypes = x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+
+    class ClientMessage(ctypes.Structure):
+        _fields_ = [('type', ctypes.c_int), ('serial', ctypes.c_ulong), ('send_event', ctypes.c_int),
+                    ('display', ctypes.c_void_p), ('window', ctypes.c_ulong), ('message_type', ctypes.c_ulong),
+                    ('format', ctypes.c_int), ('data', ctypes.c_long * 5)]
+
+    class Event(ctypes.Union):
+        _fields_ = [('message', ClientMessage), ('size', ctypes.c_long * 24)]
+
+    connection = x11.XOpenDisplay(display.encode())
+    expect(connection, 'cannot open the display %s' % display)
+    for window in windows:
+        event = Event()
+        event.message.type = 33  # ClientMessage
+        event.message.window = int(window, 16)
+        event.message.message_type = x11.XInternAtom(connection, b'WM_PROTOCOLS', 0)
+        event.message.format = 32
+        event.message.data[0] = x11.XInternAtom(connection, b'WM_DELETE_WINDOW', 0)
+        x11.XSendEvent(connection, event.message.window, 0, 0, ctypes.byref(event))
+    x11.XFlush(connection)
+    x11.XCloseDisplay(connection)
+
+
+def case_window_close(ctx):
+    """Closing the window handles the page's messages already posted before the shell
+    quits: the last burst of saves is stored whole."""
+    server = ctx.desktop()
+    data = os.path.join(ctx.tmp, 'data')
+    shell = ctx.start('quitsave', data_dir=data, env=server.env,
+                      extra=['--window-title', 'vexa-e2e-close', '--gpu', 'off'])
+    shell.wait_for(r'^BURST 3$')
+    close_window(server.env['DISPLAY'], 'vexa-e2e-close')
+    expect_quit_kept_saves(ctx, shell, data, 'window closed')
+    expect(shell.matching(r'^QUIT \(window closed\): '), 'the quit was not the window\'s: %s'
+           % shell.matching(r'^QUIT'))
 
 
 def case_data_folders(ctx):
@@ -1179,6 +1236,7 @@ CASES = {
     'unread-stdout': case_unread_stdout,
     'data-folders': case_data_folders,
     'quit-saves': case_quit_saves,
+    'window-close': case_window_close,
     'quiet': case_quiet,
     'screenshot-failed': case_screenshot_failed,
 }
