@@ -73,18 +73,14 @@ void QtAudioVoice::setLoop(bool loop)
         m_player->setLoops(loop ? QMediaPlayer::Infinite : 1);
 }
 
-float QtAudioVoice::outputVolume() const
-{
-    return m_effect ? static_cast<float>(m_effect->volume()) : m_output->volume();
-}
-
 void QtAudioVoice::applyVolume()
 {
     const float master = m_alive.expired() ? 1.0f : m_device->masterVolume();
+    m_outputVolume = m_volume * master;
     if (m_effect)
-        m_effect->setVolume(m_volume * master);
+        m_effect->setVolume(m_outputVolume);
     else
-        m_output->setVolume(m_volume * master);
+        m_output->setVolume(m_outputVolume);
 }
 
 QtAudioDevice::QtAudioDevice() : m_alive(std::make_shared<bool>(true)) {}

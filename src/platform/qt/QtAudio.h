@@ -28,8 +28,8 @@ public:
     void setVolume(float volume) override;
     void setLoop(bool loop) override;
 
-    // The volume Qt plays this voice at: its own times the master volume.
-    float outputVolume() const;
+    // The volume this voice is handed to Qt at: its own times the master volume.
+    float outputVolume() const { return m_outputVolume; }
 
 private:
     friend class QtAudioDevice;
@@ -38,6 +38,9 @@ private:
     QtAudioDevice* m_device; // non-owning; m_alive says whether it still exists
     std::weak_ptr<bool> m_alive;
     float m_volume = 1;
+    // Kept here, not read back: without an audio device a sound effect whose sample
+    // was already cached makes a sink at once that ignores every later volume.
+    float m_outputVolume = 1;
     std::unique_ptr<QSoundEffect> m_effect;
     std::unique_ptr<QAudioOutput> m_output;
     std::unique_ptr<QMediaPlayer> m_player;
