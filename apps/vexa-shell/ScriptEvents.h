@@ -10,7 +10,7 @@
 //   3    back                the back key
 //   4    focus-lost
 //   4.5  focus-gained
-//   5    resize 1920x1080    the device screen becomes 1920 x 1080 pixels
+//   5    resize 1920x1080    the device screen becomes 1920 x 1080 pixels (limits below)
 //   6    screenshot a.png    a PNG of the window, scene and web view together
 //   7    quit
 //
@@ -38,7 +38,22 @@ struct ScriptParse {
 
 ScriptParse parseScript(const std::string& text);
 
-// "1080x1920@420" -> width, height, dpi; "1080x1920" keeps dpi as given. false when malformed.
+// The largest screen a --device or a resize may give. A side of at most 16384 pixels, the
+// largest texture side of common GPUs and of Mesa's software GL, so that a window of it can
+// also be drawn with the GPU; at most 2^25 pixels in all (an 8K screen fits), so that one
+// RGBA picture of it is 128 MiB: the window, the web engine and a screenshot each hold one,
+// and the scene is painted over all of it every frame. Far larger screens made the web
+// engine crash or grow by gigabytes without drawing anything.
+constexpr int kMaxScreenSide = 16384;
+constexpr long long kMaxScreenPixels = 1LL << 25;
+// One CSS pixel is dpi/160 device pixels, and the web engine zooms a page from 0.25 to 5.
+constexpr double kMinDpi = 40;
+constexpr double kMaxDpi = 800;
+// "sides up to 16384 pixels, 33554432 pixels in all", for messages and help.
+std::string screenSizeLimits();
+
+// "1080x1920@420" -> width, height, dpi; "1080x1920" keeps dpi as given. false when malformed
+// or beyond the limits above.
 bool parseDevice(const std::string& text, int& width, int& height, float& dpi);
 
 } // namespace vexa

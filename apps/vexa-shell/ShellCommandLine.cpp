@@ -34,7 +34,8 @@ const OptionText kOptions[] = {
      "Default: a folder of the game's own, see \"Data folder\" below."},
     {{"device"}, "WxH@DPI",
      "The screen the shell sees, in pixels and DPI, e.g. 1080x1920@420; the window is\n"
-     "scaled to fit the desktop.\n"
+     "scaled to fit the desktop. At most 16384 pixels a side and 33554432 in all (an 8K\n"
+     "screen fits; each picture of the screen is then 128 MiB), DPI from 40 to 800.\n"
      "Default: the desktop's screen; offscreen (no display) 1080x1920@420."},
     {{"run-for"}, "SECONDS",
      "Quit after that many seconds (0 or more, fractions allowed), as a closed window does.\n"
@@ -208,7 +209,9 @@ ShellCommandLine ShellCommandLine::parse(const QStringList& arguments, const QSt
     if (isSet("device")) {
         float dpi = 420;
         if (!parseDevice(value("device").toStdString(), options.platform.width, options.platform.height, dpi))
-            return refuse("--device wants WIDTHxHEIGHT@DPI, e.g. 1080x1920@420");
+            return refuse("--device wants WIDTHxHEIGHT@DPI, e.g. 1080x1920@420, " + screenSizeLimits() +
+                          ", DPI from " + std::to_string(static_cast<int>(kMinDpi)) + " to " +
+                          std::to_string(static_cast<int>(kMaxDpi)));
         options.platform.dpi = dpi;
     }
 

@@ -1175,6 +1175,25 @@ def case_screenshot_failed(ctx):
            'standard error: %s' % shell.stderr_lines()[-5:])
 
 
+DEVICE_REFUSAL = ('vexa-shell: --device wants WIDTHxHEIGHT@DPI, e.g. 1080x1920@420, sides up to 16384 pixels, '
+                  '33554432 pixels in all, DPI from 40 to 800')
+
+
+def case_device_refused(ctx):
+    """A --device screen larger than the platform paints (it crashed the web engine, or grew
+    by gigabytes), or a DPI the page's zoom cannot follow, is a bad command line: refused
+    with the limits and status 2 before anything starts."""
+    for device in ['100000x100000@1', '50000x50000@420', '16385x1000@160', '8192x4097@160', '1080x1920@1000',
+                   '1080x1920@39']:
+        shell = ctx.start('handshake', data_dir=os.path.join(ctx.tmp, 'data-' + device), extra=['--device', device])
+        code = shell.wait_exit()
+        expect(code == 2, '--device %s: status %s' % (device, code))
+        expect(DEVICE_REFUSAL in shell.stderr_lines(), '--device %s: standard error %s'
+               % (device, shell.stderr_lines()))
+        expect(not os.path.exists(os.path.join(ctx.tmp, 'data-' + device)), '--device %s: a data folder was made'
+               % device)
+
+
 def case_demo(ctx):
     """The embedded demo installs through the URL loader, completes the handshake, asks for its
     saved progress and is shown; its files all arrive and index.html is written last."""
@@ -1210,6 +1229,7 @@ def case_demo(ctx):
 
 CASES = {
     'demo': case_demo,
+    'device-refused': case_device_refused,
     'handshake': case_handshake,
     'language': case_language,
     'saves': case_saves,

@@ -59,8 +59,14 @@ TEST(ScriptEvents, RejectsABadLineAndSaysWhichOne)
         {"1 wait-shown 2\n", "line 1: wait-shown takes no arguments"},
         {"1 marker 10\n", "line 1: marker needs two whole numbers: x y"},
         {"1 tap 5 5\n0.5 tap 5 5\n", "line 2: the time goes backwards"},
-        {"1 resize 1920*1080\n", "line 1: resize needs a size: WIDTHxHEIGHT"},
-        {"1 resize 0x1080\n", "line 1: resize needs a size: WIDTHxHEIGHT"},
+        {"1 resize 1920*1080\n",
+         "line 1: resize needs a size: WIDTHxHEIGHT, sides up to 16384 pixels, 33554432 pixels in all"},
+        {"1 resize 16385x100\n",
+         "line 1: resize needs a size: WIDTHxHEIGHT, sides up to 16384 pixels, 33554432 pixels in all"},
+        {"1 resize 8192x4097\n",
+         "line 1: resize needs a size: WIDTHxHEIGHT, sides up to 16384 pixels, 33554432 pixels in all"},
+        {"1 resize 0x1080\n",
+         "line 1: resize needs a size: WIDTHxHEIGHT, sides up to 16384 pixels, 33554432 pixels in all"},
         {"1 screenshot\n", "line 1: screenshot needs one file name"},
     };
     for (const auto& c : cases) {
@@ -101,6 +107,22 @@ TEST(ScriptEvents, DeviceIsPixelsAndAnOptionalDpi)
         {"1080x1920@0", false, 0, 0, 300},
         {"1080by1920", false, 0, 0, 300},
         {"x1920@420", false, 0, 0, 300},
+        // The largest screens, and one pixel more.
+        {"16384x2048@420", true, 16384, 2048, 420},
+        {"2048x16384", true, 2048, 16384, 300},
+        {"7680x4320@420", true, 7680, 4320, 420},
+        {"16385x100@420", false, 0, 0, 300},
+        {"100x16385", false, 0, 0, 300},
+        {"8192x4097@420", false, 0, 0, 300},
+        {"100000x100000@1", false, 0, 0, 300},
+        {"50000x50000@420", false, 0, 0, 300},
+        {"4294967297x1", false, 0, 0, 300},
+        // DPI from 40 to 800, where the web engine's zoom of 0.25 to 5 reaches.
+        {"1080x1920@40", true, 1080, 1920, 40},
+        {"1080x1920@800", true, 1080, 1920, 800},
+        {"1080x1920@39.9", false, 0, 0, 300},
+        {"1080x1920@800.5", false, 0, 0, 300},
+        {"1080x1920@1e30", false, 0, 0, 300},
     };
     for (const auto& c : cases) {
         int width = 0, height = 0;

@@ -108,6 +108,12 @@ TEST_F(ShellCommandLineTest, HelpAndVersionAreAskedFor)
           "6          screenshot    a.png        # the window", "\n  3  the game could not be installed",
           "\n  4  the game is already running", "\n  2  a bad command line", "\n  1  a screenshot"})
         EXPECT_NE(help.find(expected), std::string::npos) << expected;
+    // The screen limits --device refuses beyond, as the parser has them.
+    for (const std::string& expected :
+         {"At most " + std::to_string(kMaxScreenSide) + " pixels a side and " + std::to_string(kMaxScreenPixels) +
+              " in all",
+          "DPI from " + std::to_string(static_cast<int>(kMinDpi)) + " to " + std::to_string(static_cast<int>(kMaxDpi))})
+        EXPECT_NE(help.find(expected), std::string::npos) << expected;
 }
 
 TEST_F(ShellCommandLineTest, ABadCommandLineIsRefusedWithWhatIsWrong)
@@ -127,7 +133,12 @@ TEST_F(ShellCommandLineTest, ABadCommandLineIsRefusedWithWhatIsWrong)
         {{"--game", "TMP/games/racer", "TMP/other/racer"},
          "two games given (--game TMP/games/racer and TMP/other/racer): give one folder. See vexa-shell --help."},
         {{"--data-dir="}, "--data-dir needs a folder"},
-        {{"--device", "big"}, "--device wants WIDTHxHEIGHT@DPI, e.g. 1080x1920@420"},
+        {{"--device", "big"},
+         "--device wants WIDTHxHEIGHT@DPI, e.g. 1080x1920@420, sides up to 16384 pixels, 33554432 pixels in all, "
+         "DPI from 40 to 800"},
+        {{"--device", "100000x100000@1"},
+         "--device wants WIDTHxHEIGHT@DPI, e.g. 1080x1920@420, sides up to 16384 pixels, 33554432 pixels in all, "
+         "DPI from 40 to 800"},
         {{"--run-for", "-1"}, "--run-for: the time must not be negative (got -1)"},
         {{"--run-for=soon"}, "--run-for wants a number of seconds, e.g. --run-for 8 (got \"soon\")"},
         {{"--run-for", "inf"}, "--run-for wants a number of seconds, e.g. --run-for 8 (got \"inf\")"},
