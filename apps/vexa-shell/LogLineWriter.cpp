@@ -80,6 +80,7 @@ LogLineWriter::~LogLineWriter()
 void LogLineWriter::line(std::string_view text)
 {
     State& state = *m_state;
+    bool wasEmpty;
     {
         std::lock_guard lock(state.mutex);
         if (state.finishing || state.readerGone)
@@ -89,11 +90,14 @@ void LogLineWriter::line(std::string_view text)
             ++state.lost;
             return;
         }
+        wasEmpty = state.queued.empty();
         state.appendLostNote();
         state.queued.append(text);
         state.queued += '\n';
     }
-    state.changed.notify_all();
+    // The thread waits only for an empty queue: a burst of lines wakes it once.
+    if (wasEmpty)
+        state.changed.notify_all();
 }
 
 bool LogLineWriter::finish(std::chrono::milliseconds wait)
