@@ -16,8 +16,9 @@ taking turns, so that the machine's load falls on all alike; the figures are ove
 trips of all runs. Chromium coarsens performance.now() to 100 us, so the trips are timed
 on the native side: both programs print a line with a microsecond clock (--trace) for
 every answer they evaluate, and one trip is the time from one answer to the next
-(answer -> page -> next request -> answer). Both write their lines when their event loop
-is about to wait, not inside the trip.
+(answer -> page -> next request -> answer). Neither writes its lines inside the trip: the
+baseline writes them when its event loop is about to wait, the shell hands them to its
+log-writing thread.
 
 Start-up: from the start of the process to its first page message and, for the shell on
 its embedded demo game, to the demo's "game_ready", on a new data folder and again on the
