@@ -106,6 +106,7 @@ class Run:
     polling (a few milliseconds), which is enough for the lines waited on here."""
 
     def __init__(self, command, env, to_file=None, sample_seconds=0.02):
+        # sample_seconds None: no memory sampling (it takes each process's memory-map lock).
         self.lines = []  # (seconds since start, text)
         self.cond = threading.Condition()
         self.peak_rss = self.peak_pss = 0
@@ -122,7 +123,8 @@ class Run:
             self.proc = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=env,
                                          start_new_session=True, bufsize=1 << 20)
             threading.Thread(target=self._read, daemon=True).start()
-        threading.Thread(target=self._sample, daemon=True).start()
+        if sample_seconds:
+            threading.Thread(target=self._sample, daemon=True).start()
 
     def _add(self, raw):
         now = time.monotonic() - self.t0
@@ -305,15 +307,19 @@ def measure_install(build, env, rounds):
         game = os.path.join(work, 'game')
         make_install_game(game)
         shell_times, copy_times = [], []
-        # Round 0 warms the caches and is not counted; each round starts with no dirty pages
-        # left by the one before, so neither side pays for the other's writes.
+        # Round 0 warms the caches and is not counted. Each side starts with no dirty pages
+        # left by the other: a sync (the shell's web engine syncs its profile while the
+        # install runs, which would make it write out whatever cp left behind).
         for round_ in range(rounds + 1):
             os.sync()
             copy = os.path.join(work, 'copy-%d' % round_)
             start = time.perf_counter()
             subprocess.run(['cp', '-r', game, copy], check=True)
             copy_times.append(time.perf_counter() - start)
-            run = Run(shell_command(build, os.path.join(work, 'data-%d' % round_), game=game, trace=True), env)
+            os.sync()
+            # Not sampled: reading the tree's memory maps would stall the install's page faults.
+            run = Run(shell_command(build, os.path.join(work, 'data-%d' % round_), game=game, trace=True), env,
+                      sample_seconds=None)
             try:
                 begun = run.wait_for(r'^TRACE \S+ setVisible false$')[1]
                 loaded = run.wait_for(r'^TRACE \S+ loadUrl ')[1]
