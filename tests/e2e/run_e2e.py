@@ -709,18 +709,18 @@ def case_fullscreen(ctx):
     """element.requestFullscreen() takes the window to the whole screen, the page grows to it
     and its fullscreenchange fires; leaving it brings the window back to the device's size."""
     desktop = ctx.desktop('1024x768')
-    # The page needs a user's gesture to ask: taps until it has one, whenever it is shown.
+    # The page needs a user's gesture to ask: taps from when it is shown until it has one.
     script = os.path.join(ctx.tmp, 'taps.txt')
     with open(script, 'w') as f:
-        f.writelines('%.1f tap 160 240\n' % (0.5 + 0.5 * i) for i in range(120))
+        f.write('0 wait-shown\n')
+        f.writelines('%.1f tap 160 240\n' % (0.5 * i) for i in range(120))
     shell = ctx.start('fullscreen', env=desktop.env, extra=['--device', '320x480@160', '--script', script])
-    grown = [r'^SHOWN 320x480$', r'^REQUEST granted$', r'^FULLSCREEN on$', r'^RESIZED 1024x768$']
     # Whether the page hears of its size or of the change first is Chromium's affair.
-    wait_in_order(shell, grown + [r'^FULLSCREEN off$'])
-    wait_in_order(shell, grown + [r'^RESIZED 320x480$'])
+    wait_in_order(shell, [r'^SHOWN 320x480$', r'^FULLSCREEN on$', r'^FULLSCREEN off$'])
+    wait_in_order(shell, [r'^SHOWN 320x480$', r'^RESIZED 1024x768$', r'^RESIZED 320x480$'])
+    expect(shell.matching(r'^REQUEST granted$'), 'the request was not granted: %s' % shell.matching(r'^REQUEST'))
     expect_in_order(shell.lines, [r'^TRACE \S+ window 320x480$', r'^TRACE \S+ window 1024x768$',
                                   r'^TRACE \S+ window 320x480$'])
-    expect(not shell.matching(r'^REQUEST refused'), 'the request was refused: %s' % shell.matching(r'^REQUEST'))
 
 
 def case_landscape(ctx):
