@@ -632,10 +632,13 @@ def png_pixels(path):
     return width, height, rows
 
 
-def case_transparent(ctx):
+def case_transparent(ctx, desktop=None):
     """The page is drawn over the scene with a transparent background: where the page draws
-    nothing, the scene's camera background shows; where it draws, its colour."""
-    shell = ctx.start('transparent', extra=['--device', '320x480@160', '--script', screenshots_script(ctx)])
+    nothing, the scene's camera background shows; where it draws, its colour. On an X
+    server the GPU draws the page (--gpu force: also Mesa's, under Xvfb)."""
+    shell = ctx.start('transparent', env=desktop.env if desktop else None,
+                      extra=['--device', '320x480@160', '--script', screenshots_script(ctx)] +
+                            (['--gpu', 'force'] if desktop else []))
 
     def shows_the_page_over_the_scene(width, height, rows):
         if (width, height) != (320, 480):
@@ -648,6 +651,10 @@ def case_transparent(ctx):
         return None
 
     wait_for_screenshot(shell, r'^PAINTED$', shows_the_page_over_the_scene)
+
+
+def case_transparent_desktop(ctx):
+    case_transparent(ctx, ctx.desktop())
 
 
 def screenshots_script(ctx, every=0.25):
@@ -878,8 +885,10 @@ def case_overlay(ctx, desktop=None):
                     '0.4 tap 160 300\n')
         f.writelines('%.2f screenshot %s\n' % (0.5 + 0.25 * i, os.path.join(ctx.tmp, 'shot-%d.png' % i))
                      for i in range(int(RUN_FOR_SECONDS / 0.25)))
+    # In a window the GPU draws the page (--gpu force: also Mesa's, under Xvfb); the layer
+    # stays over it.
     shell = ctx.start('input', env=desktop.env if desktop else None,
-                      extra=['--device', '320x480@160', '--script', script])
+                      extra=['--device', '320x480@160', '--script', script] + (['--gpu', 'force'] if desktop else []))
     beside = 'CLICK 161 301'
     if desktop:
         # The marker is on screen once the script goes on past it.
@@ -1250,6 +1259,7 @@ CASES = {
     'install-failed-window': case_install_failed_window,
     'database-name': case_database_name,
     'transparent': case_transparent,
+    'transparent-desktop': case_transparent_desktop,
     'overlay': case_overlay,
     'overlay-desktop': case_overlay_desktop,
     'landscape': case_landscape,
