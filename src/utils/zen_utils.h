@@ -1,10 +1,12 @@
 #pragma once
 // Free-standing utilities offered to the shell and to game code: text styling,
-// colour strings, shuffles and a minutes:seconds formatter.
+// colour strings, shuffles, a minutes:seconds formatter and a 9 x 9 grid solver.
 #include "Math.h"
 #include "Result.h"
 
+#include <array>
 #include <climits>
+#include <cstdint>
 #include <cstddef>
 #include <iterator>
 #include <ranges>
@@ -86,7 +88,42 @@ public:
     // finite number: an error.
     static Result<std::string> formatTime(float iMillisec);
 
+    // [row][column]: 0 empty, 1 to 9 a placed digit, -1 to -9 a fixed digit that
+    // counts by its absolute value and is never overwritten.
+    using Grid = std::array<std::array<int, 9>, 9>;
+
+    // The solver's state is shared by every solve and kept between them: reset,
+    // solve once, then read the number of calls the solve took.
+    static void resetSolverVariable();
+    // Whether the search reached a first solution within the budget of MaxDepth
+    // calls; g is not changed. With checkUnique the search goes on through every
+    // remaining trial (further solutions answer false at their own level).
+    static bool SolveGrid(const Grid& g, bool checkUnique);
+    static int getRecursion() { return recursions; }
+
+    static constexpr int MaxDepth = 1000;
+
 private:
+    struct SolverGrid;
+    // Bit d set: digit d (1 to 9). Bit 0 is never set.
+    using DigitSet = std::uint16_t;
+
+    static bool SolveGrid(SolverGrid grid, bool checkUnique, Random& generator);
+    static int UserSetCell(SolverGrid& grid, int rowA, int columnB, int value);
+    static int GroupNum(int rc) { return rc / 3; }
+    // The digits that no cell of the row, the column or the 3 x 3 box holds.
+    static int ListPossible(int row, int col, const SolverGrid& g);
+    static int FirstTrue();
+    static bool IsSolved(const SolverGrid& grid);
+    static void FillSingleChoices(SolverGrid& grid);
+    static bool FindFewestChoices(const SolverGrid& grid, int& r, int& c, int& numChoices);
+    static int PickOneTrue(DigitSet candidates, Random& generator);
+
+    // The candidate list of the cell last examined.
+    static inline DigitSet list = 0;
+    static inline int recursions = 0;
+    static inline int numSolns = 0;
+
     // The engine's shared generator; null (and an error line) without an engine.
     static Random* sharedRandom();
     static void reportTooLong();
