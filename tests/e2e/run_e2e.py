@@ -714,7 +714,8 @@ def case_webgl(ctx):
 
 def case_fullscreen(ctx):
     """element.requestFullscreen() takes the window to the whole screen, the page grows to it
-    and its fullscreenchange fires; leaving it brings the window back to the device's size."""
+    and its fullscreenchange fires; leaving it brings the window back to the device's size.
+    The page leaves its first full screen itself; the player leaves the second with Escape."""
     desktop = ctx.desktop('1024x768')
     # The page needs a user's gesture to ask: taps from when it is shown until it has one.
     script = os.path.join(ctx.tmp, 'taps.txt')
@@ -723,11 +724,20 @@ def case_fullscreen(ctx):
         f.writelines('%.1f tap 160 240\n' % (0.5 * i) for i in range(120))
     shell = ctx.start('fullscreen', env=desktop.env, extra=['--device', '320x480@160', '--script', script])
     # Whether the page hears of its size or of the change first is Chromium's affair.
-    wait_in_order(shell, [r'^SHOWN 320x480$', r'^FULLSCREEN on$', r'^FULLSCREEN off$'])
-    wait_in_order(shell, [r'^SHOWN 320x480$', r'^RESIZED 1024x768$', r'^RESIZED 320x480$'])
-    expect(shell.matching(r'^REQUEST granted$'), 'the request was not granted: %s' % shell.matching(r'^REQUEST'))
-    expect_in_order(shell.lines, [r'^TRACE \S+ window 320x480$', r'^TRACE \S+ window 1024x768$',
-                                  r'^TRACE \S+ window 320x480$'])
+    changes = [r'^SHOWN 320x480$', r'^FULLSCREEN on$', r'^FULLSCREEN off$', r'^FULLSCREEN on$']
+    sizes = [r'^SHOWN 320x480$', r'^RESIZED 1024x768$', r'^RESIZED 320x480$', r'^RESIZED 1024x768$']
+    wait_in_order(shell, changes)
+    wait_in_order(shell, sizes)
+    user = XUser(desktop.env['DISPLAY'])
+    try:
+        user.press_key(XK_ESCAPE)
+    finally:
+        user.close()
+    wait_in_order(shell, changes + [r'^FULLSCREEN off$'])
+    wait_in_order(shell, sizes + [r'^RESIZED 320x480$'])
+    expect(len(shell.matching(r'^REQUEST granted$')) == 2, 'requests: %s' % shell.matching(r'^REQUEST'))
+    window = r'^TRACE \S+ window 320x480$', r'^TRACE \S+ window 1024x768$'
+    wait_in_order(shell, list(window * 2) + [window[0]])
 
 
 def case_landscape(ctx):
@@ -817,9 +827,9 @@ def case_script(ctx):
 OVERLAY_PAGE_COLOUR = (32, 64, 96)  # the input page's background, #204060
 
 
-class XPointer:
-    """A user's mouse on an X server: pointer motion and button presses through the XTEST
-    extension, delivered by the server like a real device's."""
+class XUser:
+    """A user's mouse and keyboard on an X server: pointer motion, button and key presses
+    through the XTEST extension, delivered by the server like a real device's."""
 
     def __init__(self, display):
         self.x11 = ctypes.CDLL('libX11.so.6')
@@ -836,6 +846,9 @@ class XPointer:
         self.xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int,
                                                    ctypes.c_ulong]
         self.xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        self.xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        self.x11.XKeysymToKeycode.restype = ctypes.c_ubyte
+        self.x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
         self.display = self.x11.XOpenDisplay(display.encode())
         expect(self.display, 'cannot open the X display %s' % display)
 
@@ -870,6 +883,20 @@ class XPointer:
         self.xtst.XTestFakeButtonEvent(self.display, 1, False, 0)
         self.x11.XFlush(self.display)
 
+    def press_key(self, keysym):
+        """A key pressed and let go (keysym as in X11/keysymdef.h), to the window with the
+        keyboard's focus."""
+        keycode = self.x11.XKeysymToKeycode(self.display, keysym)
+        expect(keycode != 0, 'the X server has no key for keysym %#x' % keysym)
+        self.xtst.XTestFakeKeyEvent(self.display, keycode, True, 0)
+        self.x11.XFlush(self.display)
+        time.sleep(0.06)
+        self.xtst.XTestFakeKeyEvent(self.display, keycode, False, 0)
+        self.x11.XFlush(self.display)
+
+
+XK_ESCAPE = 0xff1b
+
 
 def case_overlay(ctx, desktop=None):
     """A scene node in the layer over the page: a script's marker is drawn over the shown
@@ -893,7 +920,7 @@ def case_overlay(ctx, desktop=None):
     if desktop:
         # The marker is on screen once the script goes on past it.
         shell.wait_for(r'^SCRIPT screenshot ')
-        pointer = XPointer(desktop.env['DISPLAY'])
+        pointer = XUser(desktop.env['DISPLAY'])
         try:
             left, top = pointer.window_at_size(320, 480)
             pointer.tap(left + 160, top + 80)

@@ -7,6 +7,7 @@
 #include "QtWindow.h"
 #include "UrlOrigin.h"
 
+#include <QShortcut>
 #include <QTimer>
 #include <QWebChannel>
 #include <QWebEngineFullScreenRequest>
@@ -51,6 +52,12 @@ QtWebView::QtWebView(QtWindow& window, const QtScreen& screen, QWebEngineProfile
     m_view->setPage(createPage());
     m_view->setObjectName(QStringLiteral("vexa-webview"));
     m_view->setContextMenuPolicy(Qt::NoContextMenu);
+    // Escape leaves the page's full screen, as in a browser; otherwise the key is the page's.
+    m_leaveFullScreen = new QShortcut(QKeySequence(Qt::Key_Escape), m_view);
+    m_leaveFullScreen->setContext(Qt::WidgetWithChildrenShortcut);
+    m_leaveFullScreen->setEnabled(false);
+    QObject::connect(m_leaveFullScreen, &QShortcut::activated, m_view,
+                     [this] { m_view->page()->triggerAction(QWebEnginePage::ExitFullScreen); });
     window.setWebView(m_view);
     window.setWebViewShown(false);
 }
@@ -159,6 +166,7 @@ void QtWebView::onFullScreenRequested(QWebEngineFullScreenRequest& request)
 {
     request.accept();
     m_window.setPageFullScreen(request.toggleOn());
+    m_leaveFullScreen->setEnabled(request.toggleOn());
 }
 
 void QtWebView::onLoadingChanged(const QWebEngineLoadingInfo& info)

@@ -40,6 +40,7 @@
 #include <map>
 #include <memory>
 
+class QShortcut;
 class QWebChannel;
 class QWebEngineFullScreenRequest;
 class QWebEngineProfile;
@@ -120,6 +121,7 @@ private:
     // Before the view: the page asks it about every request until the page is gone.
     QtPageFileGuard m_fileGuard;
     QPointer<QWebEngineView> m_view; // a child of the window; deleted here
+    QShortcut* m_leaveFullScreen = nullptr; // a child of the view
     QWebChannel* m_channel = nullptr;
     QtPageChannel* m_native = nullptr;
     WebViewCallbacks m_callbacks;
