@@ -51,11 +51,7 @@ const char* alignName(TextAlign align)
 
 } // namespace
 
-void HeadlessRenderer::render(const DrawList& list)
-{
-    m_last = list;
-    ++m_frames;
-}
+void HeadlessRenderer::render(const DrawList& list) { m_last = list; }
 
 std::vector<std::string> HeadlessRenderer::describe(const Engine& engine) const
 {

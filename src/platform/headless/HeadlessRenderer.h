@@ -16,7 +16,6 @@ public:
     void render(const DrawList& list) override;
 
     const DrawList& last() const { return m_last; }
-    int frames() const { return m_frames; }
     // The last list, one line per item, back to front, named after the engine's nodes:
     //   overlay sprite Probe white.png (10,20 30x40) order 2 z -0.01
     //   scene text Text arial.ttf (0,0 100x50) "42%" 30px center wrapped outline 3px order 3 z 0
@@ -25,7 +24,6 @@ public:
 
 private:
     DrawList m_last;
-    int m_frames = 0;
 };
 
 } // namespace vexa
