@@ -87,6 +87,11 @@ Script (--script FILE)
       6          screenshot    a.png        # the window, scene and web view
       7          quit
 
+Quitting
+  However the shell quits (the window closed, --run-for over, SIGINT or SIGTERM, a
+  script's quit), it first handles the page's messages already posted, so a save the
+  page posted just before is stored; it waits for the page at most 2 s.
+
 Output
   Standard output: the shell's log, one line per event, as the shell logs it.
   Standard error: the page's console messages ("CONSOLE <level> <source>:<line>: ..."),
