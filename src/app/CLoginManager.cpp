@@ -10,6 +10,11 @@ CLoginManager::~CLoginManager()
         s_oLoginManager = nullptr;
 }
 
+void CLoginManager::onCreate()
+{
+    engine().keepAlive(node());
+}
+
 void CLoginManager::onStart()
 {
     s_oLoginManager = this;

@@ -16,6 +16,8 @@ public:
     static inline CLoginManager* s_oLoginManager = nullptr;
 
 protected:
+    // Kept across scene loads: it lives in a scene loaded before the shell's own.
+    void onCreate() override;
     void onStart() override;
 };
 

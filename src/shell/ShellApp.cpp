@@ -1,5 +1,6 @@
 #include "shell/ShellApp.h"
 
+#include "achievements/CAchievementsManager.h"
 #include "app/CLoginManager.h"
 #include "app/CMain.h"
 #include "shell/ShellContext.h"
@@ -14,6 +15,7 @@ void registerShellComponents(ComponentRegistry& registry)
     registry.add<CLoginManager>("CLoginManager");
     registry.add<CWebView>("CWebView");
     registry.add<CPreloader>("CPreloader");
+    registry.add<CAchievementsManager>("CAchievementsManager");
 }
 
 ShellApp::ShellApp(Platform& platform, std::string assetsRoot, Log::Sink logSink)
@@ -33,6 +35,14 @@ Result<void> ShellApp::boot(Engine& engine, const std::function<void()>& beforeS
     registerShellComponents(engine.registry());
     if (beforeSceneLoad)
         beforeSceneLoad();
+    // The login manager registers when it starts, and a scene's start handlers run
+    // only after all of its creation handlers: started in a scene of its own first,
+    // it is registered when the controller's creation signs the player in.
+    if (auto login = engine.loadScene("scenes/login"); !login) {
+        engine.log().line("SCENE FAILED: " + login.error());
+        return login;
+    }
+    engine.tick(0);
     auto loaded = engine.loadScene("scenes/main");
     if (!loaded)
         engine.log().line("SCENE FAILED: " + loaded.error());

@@ -1,5 +1,6 @@
 #include "shell/ShellContext.h"
 
+#include "achievements/CAchievementsManager.h"
 #include "app/CLang.h"
 #include "app/CLoginManager.h"
 #include "app/CMain.h"
@@ -16,6 +17,7 @@ void ShellContext::reset()
     // field only while the field names it, so forgetting it here is safe.
     CMain::resetShared();
     CLoginManager::s_oLoginManager = nullptr;
+    CAchievementsManager::s_oAchievementsManager = nullptr;
     CLang::resetShared();
     ShellHooks::clearAll();
 

@@ -1,6 +1,7 @@
 #include "QtPlatform.h"
 
 #include "CachedPrefs.h"
+#include "QtAchievementsPanel.h"
 #include "Engine.h"
 #include "UnavailablePrefs.h"
 #include "QtLog.h"
@@ -72,7 +73,8 @@ QtPlatform::QtPlatform(QtPlatformOptions options)
     const std::string database = m_dataDir + "/prefs.sqlite";
     if (m_lock.state() == DataFolderLock::State::InUse) {
         qtLogLine("QtPlatform: the data folder " + m_dataDir + " is in use by another shell");
-        m_prefs = std::make_unique<UnavailablePrefs>("the data folder is in use by another shell");
+        m_databaseUnavailable = "the data folder is in use by another shell";
+        m_prefs = std::make_unique<UnavailablePrefs>(m_databaseUnavailable);
     } else {
         if (m_lock.state() == DataFolderLock::State::Unavailable)
             qtLogLine("QtPlatform: the data folder cannot be locked: " + m_lock.error());
@@ -120,13 +122,35 @@ Prefs& QtPlatform::prefs()
                 qtLogLine(std::string("QtPlatform: preferences store stays shared: ") + (error ? error : "?"));
                 sqlite3_free(error);
             }
+            m_database = (*opened)->connection();
             m_prefs = std::make_unique<CachedPrefs>(std::move(*opened));
         } else {
+            m_databaseUnavailable = "preferences store unavailable: " + opened.error();
             qtLogLine("QtPlatform: preferences store unavailable: " + opened.error());
             m_prefs = std::make_unique<UnavailablePrefs>("preferences store unavailable: " + opened.error());
         }
     }
     return *m_prefs;
+}
+
+GameServices& QtPlatform::gameServices()
+{
+    if (!m_games) {
+        // The table lives in the preferences database: opened (or known missing) first.
+        prefs();
+        m_achievementsPanel = new QtAchievementsPanel(m_window.get());
+        m_games = std::make_unique<LocalGameServices>(
+            m_database, m_databaseUnavailable,
+            [this](const std::vector<Achievement>& achievements) {
+                m_achievementsPanel->showAchievements(achievements);
+                qtLogLine("GAME SERVICES: achievements screen shown, " + std::to_string(achievements.size()) +
+                          " achievements");
+            },
+            [this] { return m_system.localDateTimeText(); });
+        if (!m_games->unavailableReason().empty())
+            qtLogLine("GAME SERVICES: local game services unavailable: " + m_games->unavailableReason());
+    }
+    return *m_games;
 }
 
 QWebEngineProfile& QtPlatform::webProfile()

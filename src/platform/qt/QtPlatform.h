@@ -7,6 +7,7 @@
 // views it made.
 #include "DataFolderLock.h"
 #include "FileSystem.h"
+#include "LocalGameServices.h"
 #include "Platform.h"
 #include "QtAudio.h"
 #include "QtInput.h"
@@ -16,7 +17,6 @@
 #include "QtUrlLoader.h"
 #include "SqlitePrefs.h"
 #include "UnavailableAdNetwork.h"
-#include "UnavailableGameServices.h"
 
 #include <functional>
 #include <future>
@@ -29,6 +29,7 @@ class QWebEngineProfile;
 namespace vexa {
 
 class Engine;
+class QtAchievementsPanel;
 class QtWebView;
 class QtWindow;
 
@@ -65,7 +66,9 @@ public:
     // and installs the page (creating it takes a disk sync or two); the first use waits for it.
     Prefs& prefs() override;
     AdNetwork& adNetwork() override { return m_ads; }
-    GameServices& gameServices() override { return m_games; }
+    // Local game services (LocalGameServices.h) on the preferences database; the
+    // achievements screen is a native panel over the window.
+    GameServices& gameServices() override;
     std::unique_ptr<WebView> createWebView() override;
     std::string persistentDataPath() const override { return m_pageDir; }
     bool ownsDataFolder() const override { return m_lock.state() != DataFolderLock::State::InUse; }
@@ -112,14 +115,19 @@ private:
     std::unique_ptr<PackageAssets> m_package;
     std::unique_ptr<Prefs> m_prefs;
     std::future<Result<std::unique_ptr<SqlitePrefs>>> m_prefsOpening;
+    // The preferences database's connection, owned by m_prefs; null when it did not open.
+    sqlite3* m_database = nullptr;
+    std::string m_databaseUnavailable;
     UnavailableAdNetwork m_ads;
-    UnavailableGameServices m_games;
     QtRenderer m_renderer;
     // The page's own storage (localStorage, IndexedDB, cookies, HTTP cache) in
     // <data>/web-profile, made with the first web view; it outlives the window and so
     // every page shown in it.
     std::unique_ptr<QWebEngineProfile> m_webProfile;
     std::unique_ptr<QtWindow> m_window;
+    QtAchievementsPanel* m_achievementsPanel = nullptr; // owned by the window
+    // After m_prefs and the window: the services go first, before the connection they use.
+    std::unique_ptr<LocalGameServices> m_games;
     QtWebView* m_webView = nullptr; // non-owning: the shell owns it; cleared when it goes
 };
 

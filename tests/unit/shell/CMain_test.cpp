@@ -177,22 +177,23 @@ TEST(CMainSecondController, IsDestroyedAndTheFirstStaysInCharge)
     EXPECT_EQ(CMain::s_szLang, "german");
 }
 
-TEST(CMainLogin, AttemptedOnlyWhenALoginManagerIsRegisteredAndAFailureChangesNothing)
+TEST(CMainLogin, SignsInAtStartUpAndAFailureChangesNothing)
 {
     BootedShell shell;
     shell.boot();
-    EXPECT_EQ(shell.platform().games().authenticateCount(), 0)
-        << "the login manager of the same scene starts after the controller's creation";
-    shell.harness->frame();
+    EXPECT_EQ(shell.platform().games().authenticateCount(), 1)
+        << "the login manager, started before the shell's scene, is found by the controller's creation";
+    EXPECT_TRUE(shell.platform().games().authenticated());
     ASSERT_NE(CLoginManager::s_oLoginManager, nullptr);
+    shell.harness->frame();
+    EXPECT_EQ(shell.platform().games().authenticateCount(), 1) << "one login per start-up";
 
     shell.platform().games().setAuthenticateResult(false);
     const std::string lang = CMain::s_szLang;
     Node* late = shell.engine().createNode("LateController");
     late->addComponent<CMain>();
     shell.harness->frame();
-    EXPECT_EQ(shell.platform().games().authenticateCount(), 1);
-    EXPECT_FALSE(shell.platform().games().authenticated());
+    EXPECT_EQ(shell.platform().games().authenticateCount(), 2);
     EXPECT_EQ(CMain::s_szLang, lang);
     EXPECT_EQ(CMain::s_oMain->getState(), settings::STATE_MENU);
 }

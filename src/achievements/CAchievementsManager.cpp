@@ -1,0 +1,203 @@
+#include "achievements/CAchievementsManager.h"
+
+#include "app/settings.h"
+
+#include "Engine.h"
+#include "Log.h"
+
+#include <any>
+#include <array>
+#include <charconv>
+#include <optional>
+
+namespace vexa {
+
+namespace {
+
+// The values of a rule, read by position and type.
+struct ResultValues {
+    std::array<bool, 3> flags{};
+    long long count = 0;
+    double time = 0;
+};
+
+std::optional<bool> truthAt(const ParamList& aParam, std::size_t i)
+{
+    if (i >= aParam.size())
+        return std::nullopt;
+    if (const bool* value = std::any_cast<bool>(&aParam[i]))
+        return *value;
+    return std::nullopt;
+}
+
+std::optional<long long> integerAt(const ParamList& aParam, std::size_t i)
+{
+    if (i >= aParam.size())
+        return std::nullopt;
+    if (const int* value = std::any_cast<int>(&aParam[i]))
+        return *value;
+    if (const long* value = std::any_cast<long>(&aParam[i]))
+        return *value;
+    if (const long long* value = std::any_cast<long long>(&aParam[i]))
+        return *value;
+    return std::nullopt;
+}
+
+std::optional<double> floatAt(const ParamList& aParam, std::size_t i)
+{
+    if (i >= aParam.size())
+        return std::nullopt;
+    if (const float* value = std::any_cast<float>(&aParam[i]))
+        return *value;
+    if (const double* value = std::any_cast<double>(&aParam[i]))
+        return *value;
+    return std::nullopt;
+}
+
+// Three truth values and an integer, then the float when withTime; nullopt (and a
+// line naming the rule) when the caller passed anything else.
+std::optional<ResultValues> readValues(const ParamList& aParam, bool withTime, const char* rule)
+{
+    ResultValues values;
+    bool ok = true;
+    for (std::size_t i = 0; i < 3 && ok; ++i) {
+        const auto flag = truthAt(aParam, i);
+        ok = flag.has_value();
+        values.flags[i] = flag.value_or(false);
+    }
+    const auto count = integerAt(aParam, 3);
+    ok = ok && count.has_value();
+    values.count = count.value_or(0);
+    if (withTime) {
+        const auto time = floatAt(aParam, 4);
+        ok = ok && time.has_value();
+        values.time = time.value_or(0);
+    }
+    if (!ok) {
+        VEXA_ERROR(std::string("CAchievementsManager: the ") + rule + " rule takes bool, bool, bool, int" +
+                   (withTime ? ", float" : ""));
+        return std::nullopt;
+    }
+    return values;
+}
+
+// The shortest text that reads back as the same number: 100, 62.5.
+std::string numberText(double value)
+{
+    char buffer[32];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, written.ptr);
+}
+
+} // namespace
+
+CAchievementsManager::~CAchievementsManager()
+{
+    if (s_oAchievementsManager == this)
+        s_oAchievementsManager = nullptr;
+}
+
+void CAchievementsManager::onStart()
+{
+    s_oAchievementsManager = this;
+}
+
+void CAchievementsManager::checkAchievements(const std::string& szID, const ParamList& aParam)
+{
+    if (szID == settings::ACHIEVEMENTS_ID_WELCOME)
+        _checkWelcomeAchievement();
+    else if (szID == settings::ACHIEVEMENTS_ID_BEGINNER)
+        _checkBeginnerAchievement(aParam);
+    else if (szID == settings::ACHIEVEMENTS_ID_INTERMEDIATE)
+        _checkIntermediateAchievement(aParam);
+    else if (szID == settings::ACHIEVEMENTS_ID_ADVANCED)
+        _checkAdvancedAchievement(aParam);
+    else if (szID == settings::ACHIEVEMENTS_ID_MASTER)
+        _checkMasterAchievement();
+    else if (szID == settings::ACHIEVEMENTS_ID_FAST)
+        _checkFastAchievement(aParam);
+}
+
+void CAchievementsManager::_reportComplete(const std::string& szID)
+{
+    // The platform's answer is not looked at: a failed report is not retried.
+    engine().platform().gameServices().reportProgress(szID, 100.0, [](bool) {});
+}
+
+void CAchievementsManager::_checkWelcomeAchievement()
+{
+    _reportComplete(settings::ACHIEVEMENTS_ID_WELCOME);
+}
+
+// These three take a result of the game and report nothing: they have no rule of
+// their own; the master rule reads their completion from the game services.
+void CAchievementsManager::_checkBeginnerAchievement(const ParamList& aParam)
+{
+    readValues(aParam, false, "beginner");
+}
+
+void CAchievementsManager::_checkIntermediateAchievement(const ParamList& aParam)
+{
+    readValues(aParam, false, "intermediate");
+}
+
+void CAchievementsManager::_checkAdvancedAchievement(const ParamList& aParam)
+{
+    readValues(aParam, false, "advanced");
+}
+
+void CAchievementsManager::_checkMasterAchievement()
+{
+    bool bBeginner = false;
+    bool bIntermediate = false;
+    bool bAdvanced = false;
+    // The game services deliver the list before this call returns.
+    engine().platform().gameServices().loadAchievements([&](const std::vector<Achievement>& achievements) {
+        for (const Achievement& achievement : achievements) {
+            if (achievement.id == settings::ACHIEVEMENTS_ID_BEGINNER)
+                bBeginner = achievement.completed;
+            else if (achievement.id == settings::ACHIEVEMENTS_ID_INTERMEDIATE)
+                bIntermediate = achievement.completed;
+            else if (achievement.id == settings::ACHIEVEMENTS_ID_ADVANCED)
+                bAdvanced = achievement.completed;
+        }
+    });
+    if (bBeginner && bIntermediate && bAdvanced)
+        _reportComplete(settings::ACHIEVEMENTS_ID_MASTER);
+}
+
+void CAchievementsManager::_checkFastAchievement(const ParamList& aParam)
+{
+    const auto values = readValues(aParam, true, "fast");
+    if (!values)
+        return;
+    // Written so that a value that is not a number fails too.
+    const bool inTime = values->time < FAST_TIME_LIMIT;
+    const bool flawless = !values->flags[0] && !values->flags[1] && !values->flags[2];
+    if (inTime && values->count <= 0 && flawless)
+        _reportComplete(settings::ACHIEVEMENTS_ID_FAST);
+}
+
+void CAchievementsManager::showAchievements()
+{
+    engine().platform().gameServices().showAchievementsUI();
+}
+
+void CAchievementsManager::_debugAchievements()
+{
+    Log& log = engine().log();
+    engine().platform().gameServices().loadAchievements([&log](const std::vector<Achievement>& achievements) {
+        if (achievements.empty()) {
+            log.line("No achievements returned");
+            return;
+        }
+        log.line("Got " + std::to_string(achievements.size()) + " achievement instances");
+        std::string text = "My achievements:\n";
+        for (const Achievement& achievement : achievements)
+            text += "\t" + achievement.id + " " + numberText(achievement.percentCompleted) + " " +
+                    (achievement.completed ? "True" : "False") + " " + achievement.lastReportedDate + "\n";
+        log.line(text);
+    });
+}
+
+} // namespace vexa

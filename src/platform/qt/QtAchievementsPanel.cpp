@@ -1,0 +1,73 @@
+#include "QtAchievementsPanel.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vexa {
+
+namespace {
+
+QString rowText(const Achievement& achievement)
+{
+    const QString state = achievement.completed ? QStringLiteral("Completed")
+                                                : QStringLiteral("%1 %").arg(achievement.percentCompleted, 0, 'f', 0);
+    QString text = QString::fromStdString(achievement.id) + QStringLiteral("\n") + state;
+    if (!achievement.lastReportedDate.empty())
+        text += QStringLiteral(" - ") + QString::fromStdString(achievement.lastReportedDate);
+    return text;
+}
+
+} // namespace
+
+QtAchievementsPanel::QtAchievementsPanel(QWidget* window)
+    : QWidget(window), m_summary(new QLabel(this)), m_list(new QListWidget(this)),
+      m_close(new QPushButton(QStringLiteral("Close"), this))
+{
+    setObjectName(QStringLiteral("AchievementsPanel"));
+    setAutoFillBackground(true);
+    setStyleSheet(QStringLiteral("#AchievementsPanel { background: #202833; } QLabel { color: white; } "
+                                 "QListWidget { background: #2c3644; color: white; border: none; } "
+                                 "QPushButton { padding: 8px 24px; }"));
+    auto* title = new QLabel(QStringLiteral("Achievements"), this);
+    QFont big = title->font();
+    big.setPointSizeF(big.pointSizeF() * 1.8);
+    big.setBold(true);
+    title->setFont(big);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(title);
+    layout->addWidget(m_summary);
+    layout->addWidget(m_list, 1);
+    layout->addWidget(m_close, 0, Qt::AlignHCenter);
+    connect(m_close, &QPushButton::clicked, this, &QWidget::hide);
+    // It covers the window whatever the window's size becomes.
+    window->installEventFilter(this);
+    hide();
+}
+
+void QtAchievementsPanel::showAchievements(const std::vector<Achievement>& achievements)
+{
+    m_list->clear();
+    int completed = 0;
+    for (const Achievement& achievement : achievements) {
+        m_list->addItem(rowText(achievement));
+        completed += achievement.completed ? 1 : 0;
+    }
+    m_summary->setText(achievements.empty()
+                           ? QStringLiteral("No achievement reported yet.")
+                           : QStringLiteral("%1 of %2 completed").arg(completed).arg(achievements.size()));
+    setGeometry(parentWidget()->rect());
+    show();
+    raise();
+}
+
+bool QtAchievementsPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        setGeometry(parentWidget()->rect());
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace vexa

@@ -1,0 +1,53 @@
+// The achievements screen covers the window, web view included, lists what the
+// local game services keep, follows the window's size and goes with its button.
+#include "QtAchievementsPanel.h"
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace vexa {
+namespace {
+
+TEST(QtAchievementsPanel, ListsTheAchievementsOverTheWholeWindowUntilClosed)
+{
+    QWidget window;
+    window.resize(400, 800);
+    auto* webView = new QWidget(&window); // stands in for the web view, a later child shown on top
+    webView->setGeometry(window.rect());
+    auto* panel = new QtAchievementsPanel(&window);
+    window.show();
+    EXPECT_FALSE(panel->isVisible()) << "hidden until asked for";
+
+    Achievement welcome;
+    welcome.id = "CgkIvexa2024EAIQAQ";
+    welcome.percentCompleted = 100;
+    welcome.completed = true;
+    welcome.lastReportedDate = "24/12/2026 10:00:00";
+    Achievement beginner;
+    beginner.id = "CgkIvexa2024EAIQAg";
+    beginner.percentCompleted = 40;
+    panel->showAchievements({welcome, beginner});
+
+    ASSERT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->geometry(), window.rect());
+    EXPECT_EQ(window.childAt(200, 400) == webView, false) << "the panel lies over the web view";
+    ASSERT_EQ(panel->list()->count(), 2);
+    EXPECT_EQ(panel->list()->item(0)->text(), "CgkIvexa2024EAIQAQ\nCompleted - 24/12/2026 10:00:00");
+    EXPECT_EQ(panel->list()->item(1)->text(), "CgkIvexa2024EAIQAg\n40 %");
+
+    window.resize(800, 400);
+    EXPECT_EQ(panel->geometry(), QRect(0, 0, 800, 400)) << "it follows the turned window";
+
+    QTest::mouseClick(panel->closeButton(), Qt::LeftButton);
+    EXPECT_FALSE(panel->isVisible());
+
+    panel->showAchievements({});
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->list()->count(), 0);
+}
+
+} // namespace
+} // namespace vexa
