@@ -688,8 +688,8 @@ WEBGL_COLOUR = (51, 102, 204)  # the page's clearColor(0.2, 0.4, 0.8, 1)
 
 def case_webgl(ctx):
     """In a real window with --gpu force the page gets WebGL (Mesa's software GL under Xvfb,
-    which Chromium blocklists) and the screenshot shows what it drew; with --gpu off the
-    page is told WebGL is unavailable."""
+    which Chromium blocklists) and the screenshot shows what it drew; with --gpu off, and
+    offscreen whatever --gpu says, the page is told WebGL is unavailable."""
     env = ctx.desktop().env
     shell = ctx.start('webgl', env=env, extra=['--device', '320x480@160', '--gpu', 'force',
                                                '--script', screenshots_script(ctx)])
@@ -710,6 +710,12 @@ def case_webgl(ctx):
     shell = ctx.start('webgl', data_dir=os.path.join(ctx.tmp, 'data-off'), env=env, extra=['--gpu', 'off'])
     line = shell.wait_for(r'^WEBGL ')
     expect(line == 'WEBGL unavailable', 'with --gpu off the page got %s' % line)
+
+    # Offscreen there is nothing to draw with: the shell says so and the page is told.
+    shell = ctx.start('webgl', data_dir=os.path.join(ctx.tmp, 'data-offscreen'), extra=['--gpu', 'force'])
+    line = shell.wait_for(r'^WEBGL ')
+    expect(line == 'WEBGL unavailable', 'offscreen with --gpu force the page got %s' % line)
+    expect(shell.matching(r'^WEBVIEW GPU NOT USED: offscreen'), 'offscreen, --gpu force was ignored silently')
 
 
 def case_fullscreen(ctx):
