@@ -3,7 +3,10 @@
 # ("app/CMain.h"), so an include line shows which library it reaches.
 # Adding a folder is one line here, below the folders it uses.
 vexa_shell_folder(utils)
-vexa_shell_folder(app)
+# Below the controller, which measures the screen through it; it reaches the
+# managers above through layout/LayoutHost.h.
+vexa_shell_folder(layout DEPS utils)
+vexa_shell_folder(app DEPS layout utils)
 vexa_shell_folder(webhost DEPS app utils)
 vexa_shell_folder(achievements DEPS app utils)
 # Boots the shell: links every folder above.

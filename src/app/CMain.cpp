@@ -3,8 +3,10 @@
 #include "Engine.h"
 #include "app/CLang.h"
 #include "app/CLoginManager.h"
+#include "app/CSoundManager.h"
 #include "app/settings.h"
 #include "app/ShellHooks.h"
+#include "layout/screen_manager.h"
 
 #include <cctype>
 
@@ -37,7 +39,7 @@ void CMain::onCreate()
     _iState = settings::STATE_MENU;
 
     // The web view does not exist yet: the layout places only native elements.
-    ShellHooks::call(ShellHooks::sizeHandler);
+    screen_manager::sizeHandler();
 
     engine.keepAlive(node());
     engine.clock().setTargetFrameRate(settings::FRAMERATE);
@@ -78,7 +80,7 @@ void CMain::onUpdate()
         return;
     _orientationChanged = false;
     engine().log().line("ORIENTATION CHANGED");
-    ShellHooks::call(ShellHooks::sizeHandler);
+    screen_manager::sizeHandler();
     ShellHooks::call(ShellHooks::restartBanner);
     ShellHooks::call(ShellHooks::restartInterstitial);
 
@@ -91,19 +93,21 @@ void CMain::onUpdate()
 
 void CMain::onSceneLoaded()
 {
-    ShellHooks::call(ShellHooks::sizeHandler);
+    screen_manager::sizeHandler();
 }
 
 void CMain::stopUpdate()
 {
     engine().clock().setTimeScale(0);
-    ShellHooks::call(ShellHooks::muteAllSounds, true);
+    if (CSoundManager::s_oSoundManager)
+        CSoundManager::s_oSoundManager->muteAllSounds(true);
 }
 
 void CMain::startUpdate()
 {
     engine().clock().setTimeScale(1);
-    ShellHooks::call(ShellHooks::muteAllSounds, !s_bAudioActive);
+    if (CSoundManager::s_oSoundManager)
+        CSoundManager::s_oSoundManager->muteAllSounds(!s_bAudioActive);
 }
 
 } // namespace vexa

@@ -1,7 +1,7 @@
 #pragma once
 // Where the managers of the folders above app plug in: the shell's web view
-// (webhost), and those not part of this build yet: the screen layout, the ads
-// manager, the overlay, the rewarded-video flow and the sound manager. A
+// (webhost), and those not part of this build yet: the ads manager, the
+// overlay and the rewarded-video flow. A
 // manager fills its slot and keeps the subscription; the slot empties when the
 // manager goes away. Callers go through call(), so an empty slot does nothing.
 #include "Event.h"
@@ -55,8 +55,6 @@ struct ShellHooks {
 
     // WebView.setVisible on CWebView.s_oWebView
     static inline Hook<bool> setWebViewVisible;
-    // screen_manager.sizeHandler
-    static inline Hook<> sizeHandler;
     // CAdsManager.s_oAdsManager: restartBanner, restartInterstitial, showInterstitial (no callback)
     static inline Hook<> restartBanner;
     static inline Hook<> restartInterstitial;
@@ -66,8 +64,6 @@ struct ShellHooks {
     static inline Hook<const std::string&> hideButton;
     // CAdVideoManager.s_oAdVideoManager.playVideo(callback)
     static inline Hook<VideoEnded> playVideo;
-    // CSoundManager.s_oSoundManager.muteAllSounds(bVal)
-    static inline Hook<bool> muteAllSounds;
 
     template <class Slot, class... Args>
     static void call(const Slot& slot, Args&&... args)
@@ -79,14 +75,12 @@ struct ShellHooks {
     static void clearAll()
     {
         setWebViewVisible.clear();
-        sizeHandler.clear();
         restartBanner.clear();
         restartInterstitial.clear();
         showInterstitial.clear();
         insertButton.clear();
         hideButton.clear();
         playVideo.clear();
-        muteAllSounds.clear();
     }
 };
 

@@ -3,6 +3,7 @@
 // per-build configuration values come from the VEXA_* options of src/shell.cmake.
 #include "Platform.h"
 #include "ShellConfig.h"
+#include "layout/LayoutSettings.h"
 
 #include <string>
 
@@ -13,8 +14,8 @@ public:
     settings() = delete;
 
     static constexpr float PIXELS_TO_UNITS = 100.0f;
-    static constexpr float CANVAS_WIDTH = 10.8f;
-    static constexpr float CANVAS_HEIGHT = 19.2f;
+    static constexpr float CANVAS_WIDTH = LayoutSettings::CANVAS_WIDTH;
+    static constexpr float CANVAS_HEIGHT = LayoutSettings::CANVAS_HEIGHT;
     static constexpr float EDGEBOARD_X = 2.4f;
     static constexpr float EDGEBOARD_y = 0.8f;
     static constexpr int FRAMERATE = 60;
@@ -26,7 +27,7 @@ public:
     static constexpr const char* PRIMARY_STROKE_COLOR_FONT = "FF6C00FF";
 
     // Above this device screen ratio the banner is disabled and the web view keeps no bottom margin.
-    static constexpr float EXTRA_WIDE_SCREEN_RATIO = 1.8f;
+    static constexpr float EXTRA_WIDE_SCREEN_RATIO = LayoutSettings::EXTRA_WIDE_SCREEN_RATIO;
 
     static constexpr int STATE_LOADING = 0;
     static constexpr int STATE_MENU = 1;
@@ -41,7 +42,7 @@ public:
     static constexpr int ON_DRAG_START = 4;
     static constexpr int ON_DRAG_END = 5;
 
-    static constexpr float MODE_BAR_HEIGHT = 2.0f;
+    static constexpr float MODE_BAR_HEIGHT = LayoutSettings::MODE_BAR_HEIGHT;
 
     // Empty unless the build names a home page; homePage() is the one to load.
     static constexpr const char* HOME_PAGE = VEXA_CFG_HOME_PAGE;

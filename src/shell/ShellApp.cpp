@@ -3,6 +3,7 @@
 #include "achievements/CAchievementsManager.h"
 #include "app/CLoginManager.h"
 #include "app/CMain.h"
+#include "app/CSoundManager.h"
 #include "shell/ShellContext.h"
 #include "webhost/CPreloader.h"
 #include "webhost/CWebView.h"
@@ -13,6 +14,7 @@ void registerShellComponents(ComponentRegistry& registry)
 {
     registry.add<CMain>("CMain");
     registry.add<CLoginManager>("CLoginManager");
+    registry.add<CSoundManager>("CSoundManager");
     registry.add<CWebView>("CWebView");
     registry.add<CPreloader>("CPreloader");
     registry.add<CAchievementsManager>("CAchievementsManager");

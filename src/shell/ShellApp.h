@@ -9,7 +9,8 @@
 
 namespace vexa {
 
-// Adds the shell's component types ("CMain", "CLoginManager", "CWebView", "CPreloader").
+// Adds the shell's component types ("CMain", "CLoginManager", "CSoundManager", "CWebView", "CPreloader",
+// and the widgets "CGfxButton", "CTextButton", "CToggle").
 void registerShellComponents(ComponentRegistry& registry);
 
 class ShellApp {

@@ -4,7 +4,11 @@
 #include "app/CLang.h"
 #include "app/CLoginManager.h"
 #include "app/CMain.h"
+#include "app/CSoundManager.h"
 #include "app/ShellHooks.h"
+#include "layout/screen_manager.h"
+#include "shell/ShellLayoutHost.h"
+#include "utils/zen_utils.h"
 #include "webhost/CWebView.h"
 #include "webhost/communicatorManager.h"
 #include "webhost/gameStateManager.h"
@@ -19,7 +23,13 @@ void ShellContext::reset()
     CLoginManager::s_oLoginManager = nullptr;
     CAchievementsManager::s_oAchievementsManager = nullptr;
     CLang::resetShared();
+    CSoundManager::resetShared();
     ShellHooks::clearAll();
+
+    static ShellLayoutHost layoutHost;
+    screen_manager::resetShared();
+    screen_manager::setHost(&layoutHost);
+    zen_utils::resetShared();
 
     CWebView::s_oWebView = nullptr;
     communicatorManager::_szCurGameName.clear();

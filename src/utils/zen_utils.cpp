@@ -3,6 +3,7 @@
 #include "Hex.h"
 
 #include "Engine.h"
+#include "Screen.h"
 #include "Text.h"
 
 #include <cmath>
@@ -21,6 +22,128 @@ std::string twoDigits(int value)
 }
 
 } // namespace
+
+const Screen* zen_utils::screen()
+{
+    Engine* engine = Engine::current();
+    VEXA_FAIL_COND_V(engine == nullptr, nullptr, "zen_utils: the screen's density needs the engine");
+    return &engine->platform().screen();
+}
+
+float zen_utils::reportedDpi()
+{
+    const Screen* s = screen();
+    return s ? s->dpi() : 0.0f;
+}
+
+float zen_utils::GetDPI()
+{
+    const float dpi = reportedDpi();
+    return dpi == 0 ? DEFAULT_DPI : dpi;
+}
+
+float zen_utils::GetScale()
+{
+    const float dpi = reportedDpi();
+    return dpi == 0 ? 1.0f : dpi / DEFAULT_DPI;
+}
+
+int zen_utils::DpToPixel(float dp)
+{
+    return static_cast<int>(GetScale() * dp + 0.5f);
+}
+
+int zen_utils::DpToPixel(int dp)
+{
+    return DpToPixel(static_cast<float>(dp));
+}
+
+Vec2 zen_utils::DpToPixel(const Vec2& dp)
+{
+    return {static_cast<float>(DpToPixel(dp.x)), static_cast<float>(DpToPixel(dp.y))};
+}
+
+Vec3 zen_utils::DpToPixel(const Vec3& dp)
+{
+    return {static_cast<float>(DpToPixel(dp.x)), static_cast<float>(DpToPixel(dp.y)),
+            static_cast<float>(DpToPixel(dp.z))};
+}
+
+Rect zen_utils::DpToPixel(const Rect& dp)
+{
+    return {static_cast<float>(DpToPixel(dp.x)), static_cast<float>(DpToPixel(dp.y)),
+            static_cast<float>(DpToPixel(dp.width)), static_cast<float>(DpToPixel(dp.height))};
+}
+
+RectOffset zen_utils::DpToPixel(const RectOffset& dp)
+{
+    return {DpToPixel(dp.left), DpToPixel(dp.right), DpToPixel(dp.top), DpToPixel(dp.bottom)};
+}
+
+GuiStyle zen_utils::DpToPixel(const GuiStyle& dp)
+{
+    GuiStyle px = dp;
+    px.border = DpToPixel(dp.border);
+    px.padding = DpToPixel(dp.padding);
+    px.margin = DpToPixel(dp.margin);
+    px.overflow = DpToPixel(dp.overflow);
+    px.contentOffset = DpToPixel(dp.contentOffset);
+    px.fixedWidth = static_cast<float>(DpToPixel(dp.fixedWidth));
+    px.fixedHeight = static_cast<float>(DpToPixel(dp.fixedHeight));
+    px.fontSize = DpToPixel(dp.fontSize);
+    return px;
+}
+
+int zen_utils::PixelToDp(float px)
+{
+    return static_cast<int>(px / GetScale() - 0.5f);
+}
+
+int zen_utils::PixelToDp(int px)
+{
+    return PixelToDp(static_cast<float>(px));
+}
+
+Rect zen_utils::ScreenSizeDpUnit()
+{
+    if (!isScreenSizeInitialized) {
+        const Screen* s = screen();
+        const int w = s ? s->width() : 0;
+        const int h = s ? s->height() : 0;
+        ScreenSize = {0, 0, static_cast<float>(PixelToDp(w)), static_cast<float>(PixelToDp(h))};
+        isScreenSizeInitialized = true;
+    }
+    return ScreenSize;
+}
+
+ResolutionType zen_utils::GetResolutionType()
+{
+    const float scale = GetDPI() / DEFAULT_DPI;
+    if (scale > 1.5f)
+        return ResolutionType::xhdpi;
+    if (scale > 1.0f)
+        return ResolutionType::hdpi;
+    if (scale > 0.75f)
+        return ResolutionType::mdpi;
+    return ResolutionType::ldpi;
+}
+
+float zen_utils::DeviceDiagonalSizeInInches()
+{
+    const Screen* s = screen();
+    if (!s)
+        return 0;
+    const float dpi = s->dpi();
+    const float w = static_cast<float>(s->width()) / dpi;
+    const float h = static_cast<float>(s->height()) / dpi;
+    return std::sqrt(w * w + h * h);
+}
+
+void zen_utils::resetShared()
+{
+    isScreenSizeInitialized = false;
+    ScreenSize = {};
+}
 
 Result<void> zen_utils::setTextProps(Text& oText, const std::string& szFont, const std::string& szColor,
                                      const std::string& szStrokeColor)

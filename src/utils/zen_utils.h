@@ -1,6 +1,8 @@
 #pragma once
-// Free-standing utilities offered to the shell and to game code: text styling,
-// colour strings, shuffles, a minutes:seconds formatter and a 9 x 9 grid solver.
+// Free-standing utilities offered to the shell and to game code: density and
+// screen conversions, text styling, colour strings, shuffles, a minutes:seconds
+// formatter and a 9 x 9 grid solver.
+#include "Gui.h"
 #include "Math.h"
 #include "Result.h"
 
@@ -17,11 +19,37 @@
 namespace vexa {
 
 class Random;
+class Screen;
 class Text;
+
+// Density classes: up to 0.75 of the base density, up to 1, up to 1.5, beyond.
+enum class ResolutionType { ldpi = 0, mdpi = 1, hdpi = 2, xhdpi = 3 };
 
 class zen_utils {
 public:
     zen_utils() = delete;
+
+    // Density: 1 dp is DPI / 160 pixels; a platform that reports 0 DPI counts as 160.
+    // Conversions to pixels round half up, conversions to dp truncate after taking
+    // half a pixel off; both in single precision.
+    static int DpToPixel(float dp);
+    static int DpToPixel(int dp);
+    static Vec2 DpToPixel(const Vec2& dp);
+    static Vec3 DpToPixel(const Vec3& dp);
+    static Rect DpToPixel(const Rect& dp);
+    static RectOffset DpToPixel(const RectOffset& dp);
+    // A new style: the given one is left as it is.
+    static GuiStyle DpToPixel(const GuiStyle& dp);
+    static int PixelToDp(int px);
+    static int PixelToDp(float px);
+    // The screen in dp, measured on the first call and kept for the process, turns included.
+    static Rect ScreenSizeDpUnit();
+    static ResolutionType GetResolutionType();
+    // With the raw reported DPI: a platform that reports 0 gives an infinite diagonal.
+    static float DeviceDiagonalSizeInInches();
+
+    // Back to the launch state: the screen size in dp not measured yet.
+    static void resetShared();
 
     // Font, text colour and, when the node carries an Outline, its colour. A bad
     // colour string is returned as an error; the steps done before it stay applied.
@@ -104,6 +132,18 @@ public:
     static constexpr int MaxDepth = 1000;
 
 private:
+    static constexpr float DEFAULT_DPI = 160.0f;
+    static float GetDPI();
+    // Pixels per dp.
+    static float GetScale();
+    // The reported DPI, 0 when unknown or without an engine.
+    static float reportedDpi();
+    // The engine's screen; null (and an error line) without an engine.
+    static const Screen* screen();
+
+    static inline bool isScreenSizeInitialized = false;
+    static inline Rect ScreenSize;
+
     struct SolverGrid;
     // Bit d set: digit d (1 to 9). Bit 0 is never set.
     using DigitSet = std::uint16_t;

@@ -14,6 +14,21 @@ struct GuiLabel {
     Color color;
 };
 
+// Whole pixels kept on each side of a GUI box.
+struct RectOffset {
+    int left = 0, right = 0, top = 0, bottom = 0;
+    bool operator==(const RectOffset&) const = default;
+};
+
+// How a GUI box is drawn; sizes in pixels.
+struct GuiStyle {
+    RectOffset border, padding, margin, overflow;
+    Vec2 contentOffset;
+    float fixedWidth = 0, fixedHeight = 0; // 0: sized by the content
+    int fontSize = 0;                      // 0: the default font size
+    bool operator==(const GuiStyle&) const = default;
+};
+
 class Gui {
 public:
     void label(float x, float y, float width, float height, std::string text, int fontPixels = 16,

@@ -2,6 +2,7 @@
 #include "app/CLang.h"
 #include "app/CLoginManager.h"
 #include "app/CMain.h"
+#include "app/CSoundManager.h"
 #include "app/settings.h"
 
 #include <gtest/gtest.h>
@@ -16,17 +17,27 @@ namespace {
 
 using test::BootedShell;
 
-// Records the calls that reach the later managers' slots, in order. Filled
-// when the boot has reset the shell context, as the managers would.
+// Calls that reach the later managers' slots log their names, so that they
+// stand in order among the layout's measurements (its "orient:" line) in the
+// shell's log. Filled when the boot has reset the shell context, as the managers would.
 struct HookRecorder {
-    std::vector<std::string> calls;
     std::vector<Subscription> fills;
     void fill()
     {
-        fills.push_back(ShellHooks::sizeHandler.fill([this] { calls.push_back("sizeHandler"); }));
-        fills.push_back(ShellHooks::restartBanner.fill([this] { calls.push_back("restartBanner"); }));
-        fills.push_back(ShellHooks::restartInterstitial.fill([this] { calls.push_back("restartInterstitial"); }));
-        fills.push_back(ShellHooks::muteAllSounds.fill([this](bool mute) { calls.push_back(mute ? "mute" : "unmute"); }));
+        for (auto* slot : {&ShellHooks::restartBanner, &ShellHooks::restartInterstitial}) {
+            const char* name = slot == &ShellHooks::restartBanner ? "restartBanner" : "restartInterstitial";
+            fills.push_back(slot->fill([name] { Engine::current()->log().line(name); }));
+        }
+    }
+    static std::vector<std::string> calls(const test::BootedShell& shell)
+    {
+        std::vector<std::string> calls;
+        for (const std::string& line : shell.log())
+            if (line.starts_with("orient:"))
+                calls.push_back("sizeHandler");
+            else if (line == "restartBanner" || line == "restartInterstitial")
+                calls.push_back(line);
+        return calls;
     }
 };
 
@@ -54,7 +65,7 @@ TEST(CMainStartUp, RegistersMeasuresKeepsItselfAndSetsTheFrameRate)
     EXPECT_TRUE(CMain::s_oMain->node().keepAlive());
     EXPECT_EQ(shell.engine().clock().targetFrameRate(), 60);
     // Once at creation, once when the scene has loaded.
-    EXPECT_EQ(hooks.calls, (std::vector<std::string>{"sizeHandler", "sizeHandler"}));
+    EXPECT_EQ(HookRecorder::calls(shell), (std::vector<std::string>{"sizeHandler", "sizeHandler"}));
 }
 
 struct LanguageCase {
@@ -111,7 +122,7 @@ TEST_P(OrientationWatch, OneFullChangePassPerTurn)
     HookRecorder hooks;
     BootedShell shell(test::singlePagePackage(), screenOf(c.width, c.height));
     shell.boot([&] { hooks.fill(); });
-    hooks.calls.clear();
+    shell.harness->clearLog();
     shell.harness->frame();
     for (auto [w, h] : c.turns) {
         shell.platform().setScreenSize(w, h);
@@ -122,7 +133,7 @@ TEST_P(OrientationWatch, OneFullChangePassPerTurn)
     std::vector<std::string> expected;
     for (int i = 0; i < c.changes; ++i)
         expected.insert(expected.end(), {"sizeHandler", "restartBanner", "restartInterstitial"});
-    EXPECT_EQ(hooks.calls, expected);
+    EXPECT_EQ(HookRecorder::calls(shell), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -163,7 +174,7 @@ TEST(CMainSecondController, IsDestroyedAndTheFirstStaysInCharge)
     BootedShell shell(test::singlePagePackage(), options);
     shell.boot([&] { hooks.fill(); });
     CMain* first = CMain::s_oMain;
-    hooks.calls.clear();
+    shell.harness->clearLog();
     CMain::s_szLang = "changed";
 
     Node* second = shell.engine().createNode("CMain2");
@@ -173,7 +184,7 @@ TEST(CMainSecondController, IsDestroyedAndTheFirstStaysInCharge)
     EXPECT_EQ(CMain::s_oMain, first);
     EXPECT_EQ(shell.engine().find("CMain2"), nullptr);
     // The shared steps ran again: measured, language detected anew.
-    EXPECT_EQ(hooks.calls.front(), "sizeHandler");
+    EXPECT_EQ(HookRecorder::calls(shell).front(), "sizeHandler");
     EXPECT_EQ(CMain::s_szLang, "german");
 }
 
@@ -200,7 +211,7 @@ TEST(CMainLogin, SignsInAtStartUpAndAFailureChangesNothing)
 
 struct PauseCase {
     bool audioActive;
-    std::vector<std::string> mutes;
+    std::vector<float> volumes; // master volumes set by the stop and the start
 };
 
 void PrintTo(const PauseCase& c, std::ostream* os)
@@ -212,20 +223,23 @@ class CMainPause : public ::testing::TestWithParam<PauseCase> {};
 
 TEST_P(CMainPause, StopFreezesAndMutesStartRestoresFromTheSoundSetting)
 {
-    HookRecorder hooks;
     BootedShell shell;
-    shell.boot([&] { hooks.fill(); });
-    hooks.calls.clear();
+    shell.boot();
+    shell.harness->frame(); // the sound manager starts
+    ASSERT_NE(CSoundManager::s_oSoundManager, nullptr);
+    const std::vector<float>& history = shell.platform().headlessAudio().masterVolumeHistory();
+    const std::size_t before = history.size();
     CMain::s_bAudioActive = GetParam().audioActive;
     CMain::s_oMain->stopUpdate();
     EXPECT_EQ(shell.engine().clock().timeScale(), 0);
     CMain::s_oMain->startUpdate();
     EXPECT_EQ(shell.engine().clock().timeScale(), 1);
-    EXPECT_EQ(hooks.calls, GetParam().mutes);
+    EXPECT_EQ(std::vector<float>(history.begin() + static_cast<std::ptrdiff_t>(before), history.end()),
+              GetParam().volumes);
 }
 
 INSTANTIATE_TEST_SUITE_P(SoundOnAndOff, CMainPause,
-                         ::testing::Values(PauseCase{true, {"mute", "unmute"}}, PauseCase{false, {"mute", "mute"}}));
+                         ::testing::Values(PauseCase{true, {0, 1}}, PauseCase{false, {0, 0}}));
 
 TEST(CMainScene, AReloadedSceneKeepsTheControllerAndMeasuresAgain)
 {
@@ -234,7 +248,7 @@ TEST(CMainScene, AReloadedSceneKeepsTheControllerAndMeasuresAgain)
     shell.boot([&] { hooks.fill(); });
     CMain* first = CMain::s_oMain;
     shell.harness->frame();
-    hooks.calls.clear();
+    shell.harness->clearLog();
     ASSERT_TRUE(shell.engine().loadScene("scenes/main").ok());
     shell.harness->frame();
     EXPECT_EQ(CMain::s_oMain, first);
@@ -243,7 +257,8 @@ TEST(CMainScene, AReloadedSceneKeepsTheControllerAndMeasuresAgain)
         if (root->getComponent<CMain>() && !root->isDestroyPending())
             ++controllers;
     EXPECT_EQ(controllers, 1);
-    EXPECT_GE(std::count(hooks.calls.begin(), hooks.calls.end(), "sizeHandler"), 2)
+    const std::vector<std::string> calls = HookRecorder::calls(shell);
+    EXPECT_GE(std::count(calls.begin(), calls.end(), "sizeHandler"), 2)
         << "the new scene's controller measures at creation, the kept one when the scene has loaded";
 }
 

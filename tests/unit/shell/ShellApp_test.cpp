@@ -3,7 +3,9 @@
 #include "app/CLang.h"
 #include "app/CLoginManager.h"
 #include "app/CMain.h"
+#include "app/CSoundManager.h"
 #include "app/ShellHooks.h"
+#include "layout/screen_manager.h"
 #include "shell/ShellApp.h"
 #include "webhost/CWebView.h"
 #include "webhost/communicatorManager.h"
@@ -92,7 +94,11 @@ TEST(ShellContext, ASecondBootInOneProcessStartsCleanAndTheFirstShellCannotUndoI
     auto heldByCallback = std::make_shared<int>(0);
     gameStateManager::loadGame("slot", [heldByCallback](const ParamList&) {});
     int staleCalls = 0;
-    Subscription stale = ShellHooks::sizeHandler.fill([&staleCalls] { ++staleCalls; });
+    Subscription stale = ShellHooks::restartBanner.fill([&staleCalls] { ++staleCalls; });
+    screen_manager::anchorElement(*first->engine().createNode("anchored"), AnchorKind::UpperLeft);
+    ASSERT_EQ(screen_manager::anchoredCount(), 1u);
+    ASSERT_NE(CSoundManager::s_oSoundManager, nullptr);
+    ASSERT_NE(screen_manager::s_iDeviceScreenRatio, 0);
     ASSERT_NE(CLoginManager::s_oLoginManager, nullptr);
     ASSERT_NE(CWebView::s_oWebView, nullptr);
     ASSERT_TRUE(ShellHooks::setWebViewVisible);
@@ -113,11 +119,18 @@ TEST(ShellContext, ASecondBootInOneProcessStartsCleanAndTheFirstShellCannotUndoI
         EXPECT_EQ(CLang::TEXT_CUR_LANGUAGE, "");
         EXPECT_EQ(communicatorManager::_szCurGameName, "");
         EXPECT_EQ(heldByCallback.use_count(), 1) << "the save callback of the first shell is still held";
-        EXPECT_FALSE(ShellHooks::sizeHandler);
+        EXPECT_FALSE(ShellHooks::restartBanner);
+        EXPECT_EQ(CSoundManager::s_oSoundManager, nullptr);
+        EXPECT_TRUE(CSoundManager::s_aSounds.empty());
+        EXPECT_EQ(screen_manager::anchoredCount(), 0u);
+        EXPECT_EQ(screen_manager::s_iOffsetX, 0);
+        EXPECT_EQ(screen_manager::s_iDeviceScreenRatio, 0);
         EXPECT_FALSE(ShellHooks::setWebViewVisible);
     });
     ASSERT_TRUE(checked);
-    EXPECT_EQ(staleCalls, 0) << "the controller of the second shell measured through a slot of the first";
+    second.platform().setScreenSize(1920, 1080);
+    second.harness->frame();
+    EXPECT_EQ(staleCalls, 0) << "the controller of the second shell restarted the banner through a slot of the first";
     ASSERT_TRUE(second.runUntil([&] { return second.webView() && !second.webView()->loadedUrls().empty(); }));
     CMain* controller = CMain::s_oMain;
     ASSERT_NE(controller, nullptr);

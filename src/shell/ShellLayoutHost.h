@@ -1,0 +1,19 @@
+#pragma once
+// The screen layout's answers from the shell's managers, read from their
+// singletons at each call, so a manager that comes or goes is seen at once.
+#include "layout/LayoutHost.h"
+
+namespace vexa {
+
+class ShellLayoutHost final : public LayoutHost {
+public:
+    bool orientationPortrait() const override;
+    WebView* webView() const override;
+    // No ads manager in this build yet: no banner to keep clear of.
+    std::optional<AdsBannerPosition> bannerPosition() const override { return std::nullopt; }
+    // No overlay in this build yet: nothing of its own to re-anchor.
+    void overlaySetPortrait() override {}
+    void overlaySetLandscape() override {}
+};
+
+} // namespace vexa
