@@ -751,8 +751,9 @@ def case_landscape(ctx):
     shot = os.path.join(ctx.tmp, 'shot.png')
     shell = ctx.start('landscape', extra=['--device', '1080x1920@420', '--screenshot', shot])
     # The turn reaches the page's renderer on its own time: the page reports its viewport at
-    # the end of the handshake and at every resize until it is the turned one.
-    shell.wait_for(r'^VIEWPORT 731x411$')
+    # the end of the handshake and at every resize until it is the turned one. The turned
+    # layout keeps the banner's 32 dp (84 pixels) free below the page: 996 / 2.625 = 379.
+    shell.wait_for(r'^VIEWPORT 731x379$')
     # The shell notices the turn in its next frame.
     shell.wait_for(r'^ORIENTATION CHANGED$')
     expect_in_order(shell.lines, [r'^landscape e2e-landscape$', r'^QtScreen: 1920x1080$',
@@ -807,7 +808,7 @@ def case_script(ctx):
                 '0.6 screenshot %s\n' % tuple(shots))
         # The turned size reaches the page's renderer on its own time: taps near the corner
         # until one lands there.
-        f.writelines('%.1f tap 1890 1050\n' % (1 + 0.5 * i) for i in range(2 * WAIT_SECONDS))
+        f.writelines('%.1f tap 1890 945\n' % (1 + 0.5 * i) for i in range(2 * WAIT_SECONDS))
     shell = ctx.start('input', extra=['--device', '1080x1920@420', '--script', script])
     # 1080 device pixels at 420 DPI: 1080 / 2.625 = 411 CSS pixels, as on such a phone.
     viewport = shell.wait_for(r'^VIEWPORT ')
@@ -820,10 +821,11 @@ def case_script(ctx):
     click = shell.wait_for(r'^CLICK ')
     expect(near(click, 540, 960), 'the tap at the middle of the screen reached the page as %s' % click)
     # The page may see its size settle while it loads: the turn's resize is the one after it.
-    resized = shell.wait_for_after(r'^SCRIPT resize ', r'^RESIZED ')
-    expect(resized == 'RESIZED 731x411', 'after the turn the page saw %s' % resized)
-    # 1890 1050 device pixels are CSS pixels 720 400 of the turned screen.
-    shell.wait_for(r'^CLICK 7(19|20|21) (399|400|401)$')
+    # The turned window comes first, the layout's margin in the shell's next frame: the page
+    # ends with the banner's 84 pixels kept free below it.
+    shell.wait_for_after(r'^SCRIPT resize ', r'^RESIZED 731x379$')
+    # 1890 945 device pixels are CSS pixels 720 360 of the turned screen.
+    shell.wait_for(r'^CLICK 7(19|20|21) (359|360|361)$')
     shell.wait_for(r'^ORIENTATION CHANGED$')
     shell.wait_for(r'^SCREENSHOT .*landscape.png$')
     expect(png_size(shots[0]) == (1080, 1920), 'portrait screenshot %s' % (png_size(shots[0]),))
@@ -945,12 +947,13 @@ def case_overlay(ctx, desktop=None):
             return 'screenshot of %dx%d' % (width, height)
         if rows[300][160] != OVERLAY_PAGE_COLOUR:
             return 'the page shows %s beside the marker, not its colour' % (rows[300][160],)
-        # The marker: the loading screen's background tinted red, 54 x 48 pixels.
+        # The marker: the loading screen's background tinted red, 64 x 57 pixels (the camera
+        # shows the canvas width of this screen, wider than the design's).
         r, g, b = rows[90][160]
         if not (r > 20 and g < 8 and b < 8):
             return 'over the page at the marker the window shows %s, not the red marker' % ((r, g, b),)
-        if rows[80][130] != OVERLAY_PAGE_COLOUR:
-            return 'the marker reaches %s at 130,80' % (rows[80][130],)
+        if rows[80][120] != OVERLAY_PAGE_COLOUR:
+            return 'the marker reaches %s at 120,80' % (rows[80][120],)
         return None
 
     wait_for_screenshot(shell, r'^CLICK ', shows_the_marker_over_the_page)
