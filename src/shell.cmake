@@ -8,6 +8,7 @@ vexa_shell_folder(utils)
 vexa_shell_folder(layout DEPS utils)
 vexa_shell_folder(app DEPS layout utils)
 vexa_shell_folder(webhost DEPS app utils)
+vexa_shell_folder(widgets DEPS app utils)
 vexa_shell_folder(achievements DEPS app utils)
 # Boots the shell: links every folder above.
 vexa_shell_root(shell)

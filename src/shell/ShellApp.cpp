@@ -7,6 +7,9 @@
 #include "shell/ShellContext.h"
 #include "webhost/CPreloader.h"
 #include "webhost/CWebView.h"
+#include "widgets/CGfxButton.h"
+#include "widgets/CTextButton.h"
+#include "widgets/CToggle.h"
 
 namespace vexa {
 
@@ -17,6 +20,9 @@ void registerShellComponents(ComponentRegistry& registry)
     registry.add<CSoundManager>("CSoundManager");
     registry.add<CWebView>("CWebView");
     registry.add<CPreloader>("CPreloader");
+    registry.add<CGfxButton>("CGfxButton");
+    registry.add<CTextButton>("CTextButton");
+    registry.add<CToggle>("CToggle");
     registry.add<CAchievementsManager>("CAchievementsManager");
 }
 
