@@ -762,6 +762,49 @@ def case_landscape(ctx):
     expect(png_size(shot) == (1920, 1080), 'the window is %s' % (png_size(shot),))
 
 
+MARGINS = r'^TRACE \S+ setMargins '
+
+
+def margins_after(shell, after):
+    """The web view's margins set after the first line matching after, as "left top right
+    bottom"; the caller has waited for the last one it expects."""
+    with shell.cond:
+        start = next(i for i, line in enumerate(shell.lines) if re.search(after, line))
+        return [line.split(' ', 3)[3] for line in shell.lines[start:] if re.search(MARGINS, line)]
+
+
+def case_layout(ctx):
+    """A phone of 1080 x 2340 pixels at 420 DPI, turned and turned back: in landscape the
+    banner's 32 dp (84 pixels) are kept below the page and then given back, the screen being
+    wider than 1.8; upright again, 50 dp (131 pixels) are kept."""
+    script = os.path.join(ctx.tmp, 'turns.txt')
+    with open(script, 'w') as f:
+        f.write('0 wait-shown\n'
+                '0.2 resize 2340x1080\n'
+                '1.5 resize 1080x2340\n')
+    shell = ctx.start('input', extra=['--device', '1080x2340@420', '--script', script])
+    shell.wait_for(r'^SCRIPT resize 1080x2340$')
+    shell.wait_for(r'^TRACE \S+ setMargins 0 0 0 131$')
+    turned = margins_after(shell, r'^SCRIPT resize 2340x1080$')
+    expect(turned[:2] == ['0 0 0 84', '0 0 0 0'], 'turned to landscape the margins were %s' % turned)
+    back = margins_after(shell, r'^SCRIPT resize 1080x2340$')
+    expect(back == ['0 0 0 131'], 'upright again the margins were %s' % back)
+    expect(len(shell.matching(r'^ORIENTATION CHANGED$')) == 2,
+           'the turns were seen %d times' % len(shell.matching(r'^ORIENTATION CHANGED$')))
+    shell.stop()
+
+
+def case_layout_landscape(ctx):
+    """The same phone held sideways from the start: the first frame sees the turn, keeps the
+    banner's 84 pixels and gives them back, so the page has the whole screen."""
+    shell = ctx.start('input', extra=['--device', '2340x1080@420'])
+    shell.wait_for_after(r'^ORIENTATION CHANGED$', r'^TRACE \S+ setMargins 0 0 0 0$')
+    margins = margins_after(shell, r'^ORIENTATION CHANGED$')
+    expect(margins[:2] == ['0 0 0 84', '0 0 0 0'], 'the margins were %s' % margins)
+    expect_in_order(shell.lines, [r'^orient:\S+ 2340$', r'^des:1.777778 cur:2.166667$'])
+    shell.stop()
+
+
 def case_second_shell(ctx):
     """A second shell on a data folder in use says the game is already running and quits at
     once with status 4, touching nothing; the first one goes on saving."""
@@ -1299,6 +1342,8 @@ CASES = {
     'overlay': case_overlay,
     'overlay-desktop': case_overlay_desktop,
     'landscape': case_landscape,
+    'layout': case_layout,
+    'layout-landscape': case_layout_landscape,
     'unread-stdout': case_unread_stdout,
     'data-folders': case_data_folders,
     'quit-saves': case_quit_saves,
