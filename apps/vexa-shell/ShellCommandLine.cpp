@@ -61,6 +61,9 @@ const OptionText kOptions[] = {
     {{"verbose"}, nullptr,
      "Also show the web engine's own messages (Chromium, Qt WebEngine, graphics, fonts) on\n"
      "standard error."},
+    {{"perf-overlay"}, nullptr,
+     "Draw the performance overlay over the page: the frame rate, the heap in use and\n"
+     "counts of what the engine has loaded."},
     {{"version"}, nullptr, "Print the version and quit."},
     {{"h", "help"}, nullptr, "Print this help and quit."},
 };
@@ -263,6 +266,7 @@ ShellCommandLine ShellCommandLine::parse(const QStringList& arguments, const QSt
     options.windowTitle = value("window-title");
     options.trace = isSet("trace");
     options.verbose = isSet("verbose");
+    options.perfOverlay = isSet("perf-overlay");
     return result;
 }
 

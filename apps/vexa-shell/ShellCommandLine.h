@@ -25,6 +25,7 @@ struct ShellOptions {
     QString windowTitle; // "" = the window's own, "Vexa Shell"
     bool trace = false;
     bool verbose = false;
+    bool perfOverlay = false;
 };
 
 class ShellCommandLine {

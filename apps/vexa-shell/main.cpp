@@ -13,6 +13,7 @@
 #include "ShellCommandLine.h"
 #include "ShellFiles.h"
 #include "WebEngineEnvironment.h"
+#include "app/CPerformanceMeter.h"
 #include "shell/ShellApp.h"
 
 #include <QApplication>
@@ -104,6 +105,8 @@ int runShell(QApplication& app, vexa::ShellOptions options, const vexa::ShellFil
         platform.window().setWindowTitle(options.windowTitle);
     vexa::ShellApp shell(platform, files.assetsDir.toStdString(), [&out](std::string_view text) { out.line(text); });
     platform.attach(shell.engine());
+    if (options.perfOverlay)
+        vexa::CPerformanceMeter::attach(shell.engine());
     vexa::QtFrameLoop loop(shell.engine());
     loop.start();
 

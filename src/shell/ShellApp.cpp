@@ -3,6 +3,7 @@
 #include "achievements/CAchievementsManager.h"
 #include "app/CLoginManager.h"
 #include "app/CMain.h"
+#include "app/CPerformanceMeter.h"
 #include "app/CSoundManager.h"
 #include "shell/ShellContext.h"
 #include "webhost/CPreloader.h"
@@ -24,6 +25,7 @@ void registerShellComponents(ComponentRegistry& registry)
     registry.add<CTextButton>("CTextButton");
     registry.add<CToggle>("CToggle");
     registry.add<CAchievementsManager>("CAchievementsManager");
+    registry.add<CPerformanceMeter>("CPerformanceMeter");
 }
 
 ShellApp::ShellApp(Platform& platform, std::string assetsRoot, Log::Sink logSink)

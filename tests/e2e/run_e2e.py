@@ -1007,6 +1007,57 @@ def case_overlay_desktop(ctx):
     case_overlay(ctx, desktop=ctx.desktop())
 
 
+def case_perf_overlay(ctx):
+    """--perf-overlay draws the performance overlay in the layer over the shown page: its
+    three lines at 120 pixels from the left (a 480-pixel screen: a 14-pixel font), the
+    column of seven counts at the top-left corner, and the page untouched below them."""
+    script = os.path.join(ctx.tmp, 'perf.txt')
+    with open(script, 'w') as f:
+        f.write('0 wait-shown\n')
+        f.writelines('%.2f screenshot %s\n' % (0.25 * (i + 1), os.path.join(ctx.tmp, 'shot-%d.png' % i))
+                     for i in range(int(RUN_FOR_SECONDS / 0.25)))
+    shell = ctx.start('input', extra=['--device', '320x480@160', '--perf-overlay', '--script', script])
+
+    def white_columns(rows, top, bottom, left, right):
+        return sum(1 for x in range(left, right) if any(min(rows[y][x]) >= 200 for y in range(top, bottom)))
+
+    def white_rows(rows, top, bottom, left, right):
+        return [y for y in range(top, bottom) if any(min(rows[y][x]) >= 200 for x in range(left, right))]
+
+    def bands(ys):
+        """Runs of consecutive rows: the lines of a text."""
+        runs = []
+        for y in ys:
+            if runs and y - runs[-1][1] <= 2:
+                runs[-1][1] = y
+            else:
+                runs.append([y, y])
+        return runs
+
+    def shows_the_overlay_over_the_page(width, height, rows):
+        if (width, height) != (320, 480):
+            return 'screenshot of %dx%d' % (width, height)
+        if rows[300][160] != OVERLAY_PAGE_COLOUR:
+            return 'the page shows %s below the overlay, not its colour' % (rows[300][160],)
+        # The headline: white text from x 120 over the page's colour, in three lines, the
+        # memory line ("Memory Usage: N kB") wider than the version tag ("Version 1.05").
+        headline = bands(white_rows(rows, 0, 80, 120, 320))
+        if len(headline) != 3:
+            return 'the headline over the page has %d lines of text, not 3' % len(headline)
+        widths = [white_columns(rows, top, bottom + 1, 120, 320) for top, bottom in headline]
+        if not widths[2] > widths[0] > 20:
+            return 'the headline\'s lines are %s pixels wide' % widths
+        if any(min(rows[y][x]) >= 200 for y in range(0, 80) for x in range(110, 119)):
+            return 'the headline starts left of 120 pixels'
+        # The counts: seven lines down the top-left corner.
+        column = bands(white_rows(rows, 0, 200, 0, 110))
+        if len(column) != 7:
+            return 'the counts column has %d lines, not 7' % len(column)
+        return None
+
+    wait_for_screenshot(shell, r'^SCRIPT wait-shown$', shows_the_overlay_over_the_page)
+
+
 def count_wide_text_columns(path, rows):
     """Columns of the screenshot with a near-white pixel in the given rows: a text's width."""
     _, _, pixels = png_pixels(path)
@@ -1340,6 +1391,7 @@ CASES = {
     'transparent': case_transparent,
     'transparent-desktop': case_transparent_desktop,
     'overlay': case_overlay,
+    'perf-overlay': case_perf_overlay,
     'overlay-desktop': case_overlay_desktop,
     'landscape': case_landscape,
     'layout': case_layout,

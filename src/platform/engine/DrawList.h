@@ -52,6 +52,7 @@ struct DrawItem {
     TextAlign align = TextAlign::Left; // Text and Label: horizontal, in the box
     bool centredVertically = false;    // Text: in the middle of the box; Label: at its top
     bool wrap = false;                 // lines broken at the box's width
+    bool overflow = false;             // Label: drawn on past the box, not cut at it
     Color outlineColor{0, 0, 0, 0};    // Text: alpha 0, no outline
     float outlinePixels = 0;
     bool operator==(const DrawItem&) const = default;

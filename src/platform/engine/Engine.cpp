@@ -623,6 +623,7 @@ void Engine::appendLabels()
         item.pixelSize = static_cast<float>(std::max(1, label.fontPixels));
         item.color = label.color;
         item.wrap = true;
+        item.overflow = label.overflow;
         m_drawList.items.push_back(std::move(item));
     }
 }
@@ -683,6 +684,9 @@ ObjectCounts Engine::counts() const
     for (auto& [id, node] : m_nodes)
         counts.components += node->components().size();
     counts.resources = m_resources.loadedCount();
+    counts.textures = m_resources.loadedSprites();
+    counts.materials = m_resources.loadedMaterials();
+    counts.audioClips = m_resources.loadedAudioClips();
     counts.routines = m_routines.activeCount();
     counts.tweens = m_tweens.activeCount();
     counts.heapBytes = m_platform.system().usedHeapBytes();

@@ -56,7 +56,10 @@ class ReadAudit;
 struct ObjectCounts {
     std::size_t nodes = 0;
     std::size_t components = 0;
-    std::size_t resources = 0;
+    std::size_t resources = 0; // of every kind; the three below among them
+    std::size_t textures = 0;  // sprite images
+    std::size_t materials = 0;
+    std::size_t audioClips = 0;
     std::size_t routines = 0;
     std::size_t tweens = 0;
     std::uint64_t heapBytes = 0;

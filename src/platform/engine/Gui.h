@@ -12,6 +12,7 @@ struct GuiLabel {
     std::string text;
     int fontPixels = 16;
     Color color;
+    bool overflow = false; // the text goes on past the box instead of being cut at it
 };
 
 // Whole pixels kept on each side of a GUI box.
@@ -31,13 +32,26 @@ struct GuiStyle {
 
 class Gui {
 public:
-    void label(float x, float y, float width, float height, std::string text, int fontPixels = 16,
-               Color color = {});
+    static constexpr int kDefaultFontPixels = 16;
+
+    void label(float x, float y, float width, float height, std::string text, int fontPixels = kDefaultFontPixels,
+               Color color = {}, bool overflow = false);
+    // The automatic layout: labels in the default style, one under the other from the
+    // top-left corner; every pass starts again at the top.
+    void layoutLabel(std::string text);
+    static constexpr float kLayoutMargin = 4;
+    static constexpr float kLayoutLineHeight = 22;
+    static constexpr float kLayoutWidth = 320;
     const std::vector<GuiLabel>& labels() const { return m_labels; }
-    void clear() { m_labels.clear(); }
+    void clear()
+    {
+        m_labels.clear();
+        m_layoutY = kLayoutMargin;
+    }
 
 private:
     std::vector<GuiLabel> m_labels;
+    float m_layoutY = kLayoutMargin;
 };
 
 } // namespace vexa

@@ -62,6 +62,9 @@ public:
     Result<JsonValue> json(std::string_view path);
 
     std::size_t loadedCount() const;
+    std::size_t loadedSprites() const { return m_sprites.size(); }
+    std::size_t loadedMaterials() const { return m_materials.size(); }
+    std::size_t loadedAudioClips() const { return m_clips.size(); }
 
 private:
     void report(const std::string& line) const;

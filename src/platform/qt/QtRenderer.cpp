@@ -56,6 +56,8 @@ int alignmentFlags(const DrawItem& item)
     flags |= item.centredVertically ? Qt::AlignVCenter : Qt::AlignTop;
     if (item.wrap)
         flags |= Qt::TextWordWrap;
+    if (item.overflow)
+        flags |= Qt::TextDontClip;
     return flags;
 }
 
@@ -157,7 +159,8 @@ QRegion QtRenderer::overlayRegion(qreal scale) const
         // Text is clipped to its box; antialiased edges and the outline reach a little further.
         const qreal margin = item.outlinePixels + 1;
         const QRectF inked = QFontMetricsF(item.font).boundingRect(item.rect, item.flags, item.text);
-        region += inWindow(inked.adjusted(-margin, -margin, margin, margin) & item.rect);
+        const QRectF reached = inked.adjusted(-margin, -margin, margin, margin);
+        region += inWindow((item.flags & Qt::TextDontClip) != 0 ? reached : reached & item.rect);
     }
     for (const ScreenRect& area : m_list.overlayTapAreas)
         region += inWindow(toQRectF(area));

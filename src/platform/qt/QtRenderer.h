@@ -49,7 +49,7 @@ private:
         QString text; // text
         QFont font;
         QColor color;
-        int flags = 0; // Qt::AlignmentFlag | Qt::TextWordWrap
+        int flags = 0; // Qt::AlignmentFlag | Qt::TextWordWrap | Qt::TextDontClip
         QColor outlineColor; // alpha 0: no outline
         qreal outlinePixels = 0;
     };

@@ -48,6 +48,7 @@ TEST_F(ShellCommandLineTest, WithoutOptionsTheDemoRunsInItsOwnDataFolder)
     EXPECT_EQ(line.options.gpu, WebEngineGpu::Auto);
     EXPECT_FALSE(line.options.trace);
     EXPECT_FALSE(line.options.verbose);
+    EXPECT_FALSE(line.options.perfOverlay);
 }
 
 TEST_F(ShellCommandLineTest, EveryOptionReachesTheShell)
@@ -60,7 +61,7 @@ TEST_F(ShellCommandLineTest, EveryOptionReachesTheShell)
     const ShellCommandLine line =
         parse({"--game=" + path("games/racer"), "--data-dir", path("data"), "--device", "320x480@160",
                "--run-for=2.5", "--script", script, "--screenshot", path("shot.png"), "--gpu", "off", "--trace",
-               "--verbose"});
+               "--verbose", "--perf-overlay"});
     ASSERT_EQ(line.action, ShellCommandLine::Action::Run) << line.refusal;
     const ShellOptions& options = line.options;
     EXPECT_EQ(options.platform.gameDir, path("games/racer").toStdString());
@@ -76,6 +77,7 @@ TEST_F(ShellCommandLineTest, EveryOptionReachesTheShell)
     EXPECT_EQ(options.gpu, WebEngineGpu::Off);
     EXPECT_TRUE(options.trace);
     EXPECT_TRUE(options.verbose);
+    EXPECT_TRUE(options.perfOverlay);
 }
 
 TEST_F(ShellCommandLineTest, EachGameHasADataFolderOfItsOwnWhateverItIsCalledBy)

@@ -20,6 +20,17 @@ TEST_F(CountsTest, CountsFollowTheSceneAndTheResources)
     EXPECT_EQ(loaded.components, 5u); // A2's probe counts though it is not alive yet
     EXPECT_EQ(loaded.resources, empty.resources + 1) << "the scene file";
 
+    // Each kind counted apart, among all resources.
+    ASSERT_NE(engine().resources().sprite("sprites/box_200x100"), nullptr);
+    ASSERT_NE(engine().resources().material("shaders/saturation"), nullptr);
+    ASSERT_NE(engine().resources().audioClip("sounds/click"), nullptr);
+    ASSERT_NE(engine().resources().audioClip("sounds/only_ogg"), nullptr);
+    ObjectCounts kinds = engine().counts();
+    EXPECT_EQ(kinds.textures, loaded.textures + 1);
+    EXPECT_EQ(kinds.materials, loaded.materials + 1);
+    EXPECT_EQ(kinds.audioClips, loaded.audioClips + 2);
+    EXPECT_EQ(kinds.resources, loaded.resources + 4);
+
     platform().headlessSystem().setUsedHeapBytes(12345);
     EXPECT_EQ(engine().counts().heapBytes, 12345u);
 
