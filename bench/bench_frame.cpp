@@ -74,7 +74,13 @@ public:
         }
         // Resting over the first button: its pointer-over runs every frame.
         const Camera* camera = engine.mainCamera();
-        fixture.platform().movePointer(camera->worldToScreen({-4.5f, 8}));
+        const Vec2 over = camera->worldToScreen({-4.5f, 8});
+        fixture.platform().movePointer(over);
+        const BoxCollider2D* hit = engine.hitTest(over);
+        if (!hit || hit->node().name() != "but_0") {
+            std::fprintf(stderr, "bench_frame: the pointer is not over the first button\n");
+            std::abort();
+        }
         fixture.harness->frames(120);
     }
 
