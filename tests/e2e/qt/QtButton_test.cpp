@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPointingDevice>
+#include <QSoundEffect>
 #include <QTest>
 #include <QWindow>
 
@@ -133,6 +134,19 @@ TEST_F(QtButtonTest, IsDrawnOverThePageAndAClickOrATouchOnItPressesIt)
     m_harness->frame();
     EXPECT_EQ(m_page->presses, 1);
     EXPECT_EQ(m_events.size(), 2u) << "a click beside the button is the page's";
+}
+
+// The shell's own sounds are clips Qt's sound effects decode, so the press is heard.
+TEST(QtShellSounds, DecodeForQtsSoundEffects)
+{
+    for (const char* name : {"press_button", "game_over"}) {
+        SCOPED_TRACE(name);
+        QSoundEffect effect;
+        effect.setSource(QUrl::fromLocalFile(QString(VEXA_ASSETS_DIR "/sounds/") + name + ".wav"));
+        ASSERT_TRUE(QTest::qWaitFor([&effect] { return effect.status() != QSoundEffect::Loading &&
+                                                       effect.status() != QSoundEffect::Null; }, 10000));
+        EXPECT_EQ(effect.status(), QSoundEffect::Ready);
+    }
 }
 
 } // namespace
