@@ -78,6 +78,11 @@ QtPlatform::QtPlatform(QtPlatformOptions options)
     } else {
         if (m_lock.state() == DataFolderLock::State::Unavailable)
             qtLogLine("QtPlatform: the data folder cannot be locked: " + m_lock.error());
+        // SQLite reads the environment (getenv) when it initialises: done here, on the main
+        // thread, before the worker and before the web engine starts, whose threads call
+        // setenv. A getenv running while another thread's setenv moves the environment reads
+        // freed memory, and the shell ended with SIGSEGV now and then in its first frames.
+        sqlite3_initialize();
         m_prefsOpening = std::async(std::launch::async, [database] { return SqlitePrefs::open(database); });
     }
 
