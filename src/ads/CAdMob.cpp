@@ -1,0 +1,190 @@
+#include "ads/CAdMob.h"
+
+#include "app/settings.h"
+#include "utils/zen_utils.h"
+
+#include "Engine.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace vexa {
+
+namespace {
+
+// The shortest decimal form that reads back as the same float ("0.15").
+std::string decimal(float value)
+{
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    return std::string(text, end);
+}
+
+} // namespace
+
+CAdMob::CAdMob(Engine& engine, std::string szBannerID, std::string szInterstitialID, std::string szRewardedID,
+               int iProviderID)
+    : _oEngine(engine),
+      _szBannerID(std::move(szBannerID)),
+      _szInterstitialID(std::move(szInterstitialID)),
+      _szRewardedID(std::move(szRewardedID)),
+      _iProviderID(iProviderID)
+{
+}
+
+void CAdMob::_raise(EventIndex index)
+{
+    _aEvents[index].raise(ParamList{_iProviderID});
+}
+
+void CAdMob::_onFailedToLoad(float& fThreshold)
+{
+    fThreshold = std::min(fThreshold * 2, _fActivationMaxTimeLimit);
+}
+
+float CAdMob::calculateBannerHeight()
+{
+    const bool large = zen_utils::DeviceDiagonalSizeInInches() > 6.5f;
+    const Screen& screen = _oEngine.platform().screen();
+    const ScreenOrientation orientation = screen.orientation();
+    if (orientation == ScreenOrientation::LandscapeLeft || orientation == ScreenOrientation::LandscapeRight) {
+        const int pixels = zen_utils::DpToPixel(large ? 90 : 32);
+        return settings::CANVAS_WIDTH * static_cast<float>(pixels) / static_cast<float>(screen.width());
+    }
+    const int pixels = zen_utils::DpToPixel(large ? 90 : 50);
+    return settings::CANVAS_HEIGHT * static_cast<float>(pixels) / static_cast<float>(screen.height());
+}
+
+AdRequest CAdMob::_buildRequest(bool withSimulator) const
+{
+    AdRequestBuilder builder;
+    if (withSimulator)
+        builder.addTestDevice("SIMULATOR");
+    builder.addTestDevice(settings::ADMOB_TEST_DEVICE_ID);
+    builder.addExtra("max_ad_content_rating", settings::ADMOB_RATING);
+    return builder.build();
+}
+
+void CAdMob::RequestBanner()
+{
+    _oBannerPosition = AdPosition::Bottom;
+    auto& subscriptions = _oBannerView.replace(
+        _oEngine.platform().adNetwork().createBannerView(_szBannerID, AdSize::SmartBanner, _oBannerPosition));
+    BannerView& view = *_oBannerView.current.ad;
+    view.loadAd(_buildRequest(true));
+    view.hide();
+    subscriptions.push_back(view.onAdLoaded.subscribe([this] {
+        _onLoaded(_fBannerActivationTimeThreshold);
+        _raise(kBannerLoaded);
+    }));
+    subscriptions.push_back(view.onAdFailedToLoad.subscribe([this](const std::string&) {
+        _onFailedToLoad(_fBannerActivationTimeThreshold);
+        _raise(kBannerFailedToLoad);
+    }));
+    subscriptions.push_back(view.onAdOpening.subscribe([this] { _raise(kBannerOpening); }));
+    subscriptions.push_back(view.onAdClosed.subscribe([this] { _raise(kBannerClosed); }));
+    subscriptions.push_back(view.onAdLeavingApplication.subscribe([this] { _raise(kBannerLeavingApplication); }));
+}
+
+void CAdMob::RequestInterstitial()
+{
+    auto& subscriptions = _oInterstitial.replace(_oEngine.platform().adNetwork().createInterstitial(_szInterstitialID));
+    InterstitialAd& ad = *_oInterstitial.current.ad;
+    ad.loadAd(_buildRequest(true));
+    subscriptions.push_back(ad.onAdLoaded.subscribe([this] {
+        _onLoaded(_fInterstitialActivationTimeThreshold);
+        _raise(kInterstitialLoaded);
+    }));
+    subscriptions.push_back(ad.onAdFailedToLoad.subscribe([this](const std::string&) {
+        _onFailedToLoad(_fInterstitialActivationTimeThreshold);
+        _raise(kInterstitialFailedToLoad);
+    }));
+    subscriptions.push_back(ad.onAdOpening.subscribe([this] { _raise(kInterstitialOpening); }));
+    subscriptions.push_back(ad.onAdClosed.subscribe([this] { _raise(kInterstitialClosed); }));
+    subscriptions.push_back(ad.onAdLeavingApplication.subscribe([this] { _raise(kInterstitialLeavingApplication); }));
+}
+
+void CAdMob::RequestRewarded()
+{
+    auto& subscriptions = _oRewarded.replace(_oEngine.platform().adNetwork().createRewarded(_szRewardedID));
+    RewardedAd& ad = *_oRewarded.current.ad;
+    ad.loadAd(_buildRequest(false));
+    subscriptions.push_back(ad.onAdLoaded.subscribe([this] {
+        _onLoaded(_fRewardedActivationTimeThreshold);
+        _raise(kRewardedLoaded);
+    }));
+    subscriptions.push_back(ad.onAdFailedToLoad.subscribe([this](const std::string&) {
+        _onFailedToLoad(_fRewardedActivationTimeThreshold);
+        _raise(kRewardedFailedToLoad);
+    }));
+    subscriptions.push_back(ad.onAdOpening.subscribe([this] { _raise(kRewardedOpening); }));
+    subscriptions.push_back(ad.onAdFailedToShow.subscribe([this](const std::string&) { _raise(kRewardedFailedToShow); }));
+    subscriptions.push_back(ad.onUserEarnedReward.subscribe([this](const Reward&) { _raise(kRewardedEarnedReward); }));
+    subscriptions.push_back(ad.onAdClosed.subscribe([this] { _raise(kRewardedClosed); }));
+}
+
+void CAdMob::showBanner()
+{
+    if (_bBannerShown || !_oBannerView)
+        return;
+    _bBannerShown = true;
+    _oBannerView->show();
+}
+
+void CAdMob::hideBanner()
+{
+    if (!_bBannerShown || !_oBannerView)
+        return;
+    _bBannerShown = false;
+    _oBannerView->hide();
+}
+
+void CAdMob::showInterstitial()
+{
+    if (_oInterstitial)
+        _oInterstitial->show();
+}
+
+void CAdMob::showRewarded()
+{
+    if (_oRewarded)
+        _oRewarded->show();
+}
+
+void CAdMob::hideInterstitial()
+{
+    if (_oInterstitial)
+        _oInterstitial->destroy();
+}
+
+bool CAdMob::isRewardedLoaded()
+{
+    return _oRewarded && _oRewarded->isLoaded();
+}
+
+bool CAdMob::_advanceTimer(bool& bStartUpdate, float& fCounter, float fThreshold, const char* szLine)
+{
+    if (!bStartUpdate)
+        return false;
+    fCounter += _oEngine.clock().deltaTime();
+    if (!(fCounter > fThreshold))
+        return false;
+    _oEngine.log().line(szLine + decimal(fCounter));
+    fCounter = 0;
+    bStartUpdate = false;
+    return true;
+}
+
+void CAdMob::update()
+{
+    if (_advanceTimer(_bStartUpdateBanner, _fBannerActivationCounter, _fBannerActivationTimeThreshold, "REQUEBAN:"))
+        RequestBanner();
+    if (_advanceTimer(_bStartUpdateInterstitial, _fInterstitialActivationCounter,
+                      _fInterstitialActivationTimeThreshold, "REQUEINTERST:"))
+        RequestInterstitial();
+    if (_advanceTimer(_bStartUpdateRewarded, _fRewardedActivationCounter, _fRewardedActivationTimeThreshold,
+                      "REQUEREWARDED:"))
+        RequestRewarded();
+}
+
+} // namespace vexa
