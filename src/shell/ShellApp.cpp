@@ -1,6 +1,7 @@
 #include "shell/ShellApp.h"
 
 #include "achievements/CAchievementsManager.h"
+#include "ads/CAdsManager.h"
 #include "app/CLoginManager.h"
 #include "app/CMain.h"
 #include "app/CPerformanceMeter.h"
@@ -26,6 +27,7 @@ void registerShellComponents(ComponentRegistry& registry)
     registry.add<CToggle>("CToggle");
     registry.add<CAchievementsManager>("CAchievementsManager");
     registry.add<CPerformanceMeter>("CPerformanceMeter");
+    registry.add<CAdsManager>("CAdsManager");
 }
 
 ShellApp::ShellApp(Platform& platform, std::string assetsRoot, Log::Sink logSink)

@@ -1,6 +1,7 @@
 #include "shell/ShellContext.h"
 
 #include "achievements/CAchievementsManager.h"
+#include "ads/CAdsManager.h"
 #include "app/CLang.h"
 #include "app/CLoginManager.h"
 #include "app/CMain.h"
@@ -22,6 +23,7 @@ void ShellContext::reset()
     CMain::resetShared();
     CLoginManager::s_oLoginManager = nullptr;
     CAchievementsManager::s_oAchievementsManager = nullptr;
+    CAdsManager::s_oAdsManager = nullptr;
     CLang::resetShared();
     CSoundManager::resetShared();
     ShellHooks::clearAll();

@@ -1,5 +1,6 @@
 #include "shell/ShellLayoutHost.h"
 
+#include "ads/CAdsManager.h"
 #include "app/CMain.h"
 #include "webhost/CWebView.h"
 
@@ -8,6 +9,13 @@ namespace vexa {
 bool ShellLayoutHost::orientationPortrait() const
 {
     return CMain::s_bOrientationPortrait;
+}
+
+std::optional<AdsBannerPosition> ShellLayoutHost::bannerPosition() const
+{
+    if (!CAdsManager::s_oAdsManager)
+        return std::nullopt;
+    return CAdsManager::s_oAdsManager->getBannerPos();
 }
 
 WebView* ShellLayoutHost::webView() const

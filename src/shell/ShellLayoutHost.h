@@ -9,8 +9,7 @@ class ShellLayoutHost final : public LayoutHost {
 public:
     bool orientationPortrait() const override;
     WebView* webView() const override;
-    // No ads manager in this build yet: no banner to keep clear of.
-    std::optional<AdsBannerPosition> bannerPosition() const override { return std::nullopt; }
+    std::optional<AdsBannerPosition> bannerPosition() const override;
     // No overlay in this build yet: nothing of its own to re-anchor.
     void overlaySetPortrait() override {}
     void overlaySetLandscape() override {}

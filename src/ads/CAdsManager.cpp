@@ -1,0 +1,255 @@
+#include "ads/CAdsManager.h"
+
+#include "ads/CAdMob.h"
+#include "app/settings.h"
+#include "layout/screen_manager.h"
+
+#include "Engine.h"
+
+#include <any>
+#include <string>
+
+namespace vexa {
+
+namespace {
+
+int providerIdOf(const ParamList& aParam)
+{
+    return std::any_cast<int>(aParam.at(0));
+}
+
+} // namespace
+
+CAdsManager::~CAdsManager()
+{
+    if (s_oAdsManager == this)
+        s_oAdsManager = nullptr;
+}
+
+void CAdsManager::onStart()
+{
+    s_oAdsManager = this;
+    _iCurBannerProviderID = _iCurInterstitialProviderID = _iCurRewardedProviderID = 0;
+    _bInterstitialLoaded = _bRewardedLoaded = false;
+    _bBannerActive = _bInterstitialActive = true;
+    initNewAds(std::make_unique<CAdMob>(engine(), settings::ADMOB_BANNER_ID, settings::ADMOB_INTERSTITIAL_ID,
+                                        settings::ADMOB_REWARDED_ID, 0));
+    if (screen_manager::s_iDeviceScreenRatio > settings::EXTRA_WIDE_SCREEN_RATIO)
+        disableBanner();
+}
+
+void CAdsManager::initNewAds(std::unique_ptr<IAdsProvider> provider)
+{
+    _aAdsProvider.push_back(std::move(provider));
+    IAdsProvider& added = *_aAdsProvider.back();
+    auto on = [this](void (CAdsManager::*handler)(const ParamList&)) {
+        return [this, handler](const ParamList& aParam) { (this->*handler)(aParam); };
+    };
+    _aSubscriptions.push_back(added.BannerHandleOnAdLoaded().subscribe(on(&CAdsManager::onBannerLoaded)));
+    _aSubscriptions.push_back(added.BannerHandleOnAdFailedToLoad().subscribe(on(&CAdsManager::onBannerFailedToLoad)));
+    _aSubscriptions.push_back(added.InterstitialHandleOnAdLoaded().subscribe(on(&CAdsManager::onInterstitialLoaded)));
+    _aSubscriptions.push_back(
+        added.InterstitialHandleOnAdFailedToLoad().subscribe(on(&CAdsManager::onInterstitialFailedToLoad)));
+    _aSubscriptions.push_back(added.InterstitialHandleOnAdClosed().subscribe(on(&CAdsManager::onInterstitialClosed)));
+    _aSubscriptions.push_back(added.RewardedHandleOnAdLoaded().subscribe(on(&CAdsManager::onRewardedLoaded)));
+    _aSubscriptions.push_back(added.RewardedHandleOnAdFailedToLoad().subscribe(on(&CAdsManager::onRewardedFailedToLoad)));
+    _aSubscriptions.push_back(added.RewardedHandleOnAdClosed().subscribe(on(&CAdsManager::onRewardedClosed)));
+}
+
+void CAdsManager::onUpdate()
+{
+    for (const auto& provider : _aAdsProvider)
+        provider->update();
+}
+
+void CAdsManager::setRewardedCallback(AdsEventHandler handler)
+{
+    engine().log().line("setRewardedCallback");
+    _aSubscriptions.push_back(provider(_iCurRewardedProviderID).RewardedHandleOnUserEarnedReward().subscribe(
+        std::move(handler)));
+}
+
+bool CAdsManager::isRewardedLoaded()
+{
+    return provider(_iCurRewardedProviderID).isRewardedLoaded();
+}
+
+void CAdsManager::showRewarded(ActionWithParam cbCompleted)
+{
+    if (_bRewardedLoaded) {
+        provider(_iCurRewardedProviderID).showRewarded();
+        _bRewardedLoaded = false;
+        _oCbRewardedClosed = std::move(cbCompleted);
+    } else if (cbCompleted) {
+        cbCompleted(ParamList{});
+    }
+}
+
+void CAdsManager::showBanner()
+{
+    if (!_bBannerActive)
+        return;
+    provider(_iCurBannerProviderID).showBanner();
+    screen_manager::sizeHandler();
+}
+
+void CAdsManager::showInterstitial(ActionWithParam cbCompleted)
+{
+    if (_bInterstitialLoaded && _bInterstitialActive) {
+        provider(_iCurInterstitialProviderID).showInterstitial();
+        _bInterstitialLoaded = false;
+        _oCbInterstitialClosed = std::move(cbCompleted);
+    } else if (cbCompleted) {
+        cbCompleted(ParamList{});
+    }
+}
+
+void CAdsManager::disableBanner()
+{
+    _bBannerActive = false;
+    provider(_iCurBannerProviderID).hideBanner();
+    screen_manager::sizeHandler();
+}
+
+void CAdsManager::disableInterstitial()
+{
+    _bInterstitialActive = false;
+    provider(_iCurInterstitialProviderID).hideInterstitial();
+}
+
+void CAdsManager::restartBanner()
+{
+    IAdsProvider& inCharge = provider(_iCurBannerProviderID);
+    inCharge.hideBanner();
+    inCharge.startUpdateBanner();
+}
+
+void CAdsManager::restartInterstitial()
+{
+    IAdsProvider& inCharge = provider(_iCurInterstitialProviderID);
+    inCharge.hideInterstitial();
+    inCharge.startUpdateInterstitial();
+}
+
+bool CAdsManager::isBannerVisible()
+{
+    return provider(_iCurBannerProviderID).isBannerVisible();
+}
+
+float CAdsManager::getBannerHeight()
+{
+    return provider(_iCurBannerProviderID).calculateBannerHeight();
+}
+
+int CAdsManager::_next(int iID) const
+{
+    return iID + 1 == providerCount() ? 0 : iID + 1;
+}
+
+void CAdsManager::_setNewBannerProvider()
+{
+    if (providerCount() == 1)
+        return;
+    provider(_iCurBannerProviderID).hideBanner();
+    _iCurBannerProviderID = _next(_iCurBannerProviderID);
+    provider(_iCurBannerProviderID).startUpdateBanner();
+}
+
+void CAdsManager::_setNewInterstitialProvider()
+{
+    if (providerCount() == 1)
+        return;
+    _iCurInterstitialProviderID = _next(_iCurInterstitialProviderID);
+    provider(_iCurInterstitialProviderID).startUpdateInterstitial();
+}
+
+void CAdsManager::_setNewRewardedProvider()
+{
+    if (providerCount() == 1)
+        return;
+    _iCurRewardedProviderID = _next(_iCurRewardedProviderID);
+    provider(_iCurRewardedProviderID).startUpdateRewarded();
+}
+
+void CAdsManager::_log(const char* szText, const ParamList& aParam)
+{
+    engine().log().line(szText + std::to_string(providerIdOf(aParam)));
+}
+
+void CAdsManager::onBannerLoaded(const ParamList& aParam)
+{
+    if (!_bBannerActive)
+        return;
+    _log("NUOVOBANNERCARICATO!!!!! : ", aParam);
+    const int iID = providerIdOf(aParam);
+    if (iID == _iCurBannerProviderID)
+        showBanner();
+    else
+        provider(iID).hideBanner();
+}
+
+void CAdsManager::onBannerFailedToLoad(const ParamList& aParam)
+{
+    if (!_bBannerActive)
+        return;
+    _log("NUOVOBANNERFALLITO!!!!! : ", aParam);
+    const int iID = providerIdOf(aParam);
+    provider(iID).startUpdateBanner();
+    if (iID == _iCurBannerProviderID)
+        _setNewBannerProvider();
+}
+
+void CAdsManager::onInterstitialLoaded(const ParamList& aParam)
+{
+    if (!_bInterstitialActive)
+        return;
+    _log("NUOVOINTERSTITIALCARICATO!!!!! : ", aParam);
+    if (providerIdOf(aParam) == _iCurInterstitialProviderID)
+        _bInterstitialLoaded = true;
+}
+
+void CAdsManager::onInterstitialFailedToLoad(const ParamList& aParam)
+{
+    if (!_bInterstitialActive)
+        return;
+    _log("NUOVOINTERSTITIALFALLITO!!!!! : ", aParam);
+    const int iID = providerIdOf(aParam);
+    provider(iID).startUpdateInterstitial();
+    if (iID == _iCurInterstitialProviderID)
+        _setNewInterstitialProvider();
+}
+
+void CAdsManager::onInterstitialClosed(const ParamList&)
+{
+    engine().log().line("NUOVOINTERSTITIALCHIUSO!!!!!");
+    provider(_iCurInterstitialProviderID).RequestInterstitial();
+    // A copy: the callback may show the next interstitial, which replaces the stored one.
+    if (ActionWithParam callback = _oCbInterstitialClosed)
+        callback(ParamList{});
+}
+
+void CAdsManager::onRewardedLoaded(const ParamList& aParam)
+{
+    _log("NUOVOREWARDEDCARICATO!!!!! : ", aParam);
+    if (providerIdOf(aParam) == _iCurRewardedProviderID)
+        _bRewardedLoaded = true;
+}
+
+void CAdsManager::onRewardedFailedToLoad(const ParamList& aParam)
+{
+    _log("NUOVOREWARDEDFALLITO!!!!! : ", aParam);
+    const int iID = providerIdOf(aParam);
+    provider(iID).startUpdateRewarded();
+    if (iID == _iCurRewardedProviderID)
+        _setNewRewardedProvider();
+}
+
+void CAdsManager::onRewardedClosed(const ParamList&)
+{
+    engine().log().line("NUOVOREWARDEDCHIUSO!!!!!");
+    provider(_iCurRewardedProviderID).RequestRewarded();
+    if (ActionWithParam callback = _oCbRewardedClosed)
+        callback(ParamList{});
+}
+
+} // namespace vexa
