@@ -16,7 +16,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from run_e2e import Failure, Shell, WAIT_SECONDS, Xvfb, expect  # noqa: E402
+from run_e2e import Shell, WAIT_SECONDS, Xvfb, expect, run_case  # noqa: E402
 
 GAME_ID = 'games.vexa.PackagedDemo'
 GAME_NAME = "Vexa's Packaged Demo"
@@ -218,24 +218,7 @@ def main():
     parser.add_argument('--game', required=True)
     parser.add_argument('case', choices=sorted(CASES))
     args = parser.parse_args()
-    tmp = tempfile.mkdtemp(prefix='vexa-package-e2e-')
-    ctx = Context(args, tmp)
-    try:
-        CASES[args.case](ctx)
-    except Failure as failure:
-        print('FAIL %s: %s' % (args.case, failure))
-        if ctx.shells:
-            print('--- last shell output ---')
-            print(ctx.shells[-1].log_tail())
-        return 1
-    finally:
-        for shell in ctx.shells:
-            shell.stop()
-        for server in ctx.servers:
-            server.stop()
-        shutil.rmtree(tmp, ignore_errors=True)
-    print('PASS %s' % args.case)
-    return 0
+    return run_case(args.case, CASES[args.case], Context(args, tempfile.mkdtemp(prefix='vexa-package-e2e-')))
 
 
 if __name__ == '__main__':

@@ -1423,18 +1423,12 @@ class Context:
         return shell
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument('--shell', required=True)
-    parser.add_argument('--pages', required=True)
-    parser.add_argument('case', choices=sorted(CASES))
-    args = parser.parse_args()
-    tmp = tempfile.mkdtemp(prefix='vexa-e2e-')
-    ctx = Context(os.path.abspath(args.shell), os.path.abspath(args.pages), tmp)
+def run_case(name, case, ctx):
+    """Runs one case on ctx (its shells, servers and folder ctx.tmp, all gone afterwards); the exit status."""
     try:
-        CASES[args.case](ctx)
+        case(ctx)
     except Failure as failure:
-        print('FAIL %s: %s' % (args.case, failure))
+        print('FAIL %s: %s' % (name, failure))
         if ctx.shells:
             print('--- last shell output ---')
             print(ctx.shells[-1].log_tail())
@@ -1444,11 +1438,21 @@ def main():
             shell.stop()
         for server in ctx.servers:
             server.stop()
-        shutil.rmtree(tmp, ignore_errors=True)
+        shutil.rmtree(ctx.tmp, ignore_errors=True)
     if os.environ.get("VEXA_E2E_VERBOSE"):
         print(ctx.shells[-1].log_tail(400) if ctx.shells else "")
-    print("PASS %s" % args.case)
+    print("PASS %s" % name)
     return 0
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument('--shell', required=True)
+    parser.add_argument('--pages', required=True)
+    parser.add_argument('case', choices=sorted(CASES))
+    args = parser.parse_args()
+    ctx = Context(os.path.abspath(args.shell), os.path.abspath(args.pages), tempfile.mkdtemp(prefix='vexa-e2e-'))
+    return run_case(args.case, CASES[args.case], ctx)
 
 
 if __name__ == '__main__':
