@@ -3,18 +3,13 @@
 // (press, release, the press sound), one beside it reaches the page.
 #include "BoxCollider2D.h"
 #include "Camera.h"
-#include "HeadlessHarness.h"
-#include "QtInput.h"
-#include "QtRenderer.h"
-#include "QtScreen.h"
-#include "QtWindow.h"
+#include "QtTestSupport.h"
 #include "SpriteRenderer.h"
 #include "app/CSoundManager.h"
 #include "app/settings.h"
 #include "widgets/CGfxButton.h"
 
 #include <QImage>
-#include <QMouseEvent>
 #include <QPointingDevice>
 #include <QSoundEffect>
 #include <QTest>
@@ -28,27 +23,16 @@
 namespace vexa {
 namespace {
 
-class PageStandIn : public QWidget {
-public:
-    int presses = 0;
-
-protected:
-    void mousePressEvent(QMouseEvent*) override { ++presses; }
-};
-
 // A 320 x 480 screen showing the portrait canvas (9.6 units up from the middle); the
 // button, the loading screen's background tinted red, in the overlay layer at the middle of the screen.
 class QtButtonTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        HeadlessOptions screen;
-        screen.width = 320;
-        screen.height = 480;
-        m_harness = std::make_unique<HeadlessHarness>(screen);
+        m_harness = test::harnessOnScreen(320, 480);
         // The window's input is the engine's.
         m_harness->platform().headlessInput().onSample = [this] {
-            const InputFrame frame = m_input.sample();
+            const InputFrame frame = m_view.input.sample();
             HeadlessInput& input = m_harness->platform().headlessInput();
             if (frame.pointerPresent)
                 input.movePointer(frame.pointerPosition);
@@ -72,67 +56,50 @@ protected:
         m_button->addEventListener(
             settings::ON_MOUSE_UP, [this](const std::optional<ParamList>&) { m_events.push_back("up"); }, {});
 
-        m_window = std::make_unique<QtWindow>(m_screen, m_renderer, m_input, false);
-        m_renderer.onChanged = [this] { m_window->drawingChanged(); };
-        engine.setRenderer(&m_renderer);
-        m_page = new PageStandIn;
-        m_page->setAutoFillBackground(true);
-        m_page->setPalette(QPalette(Qt::blue));
-        m_window->setWebView(m_page);
-        m_window->setWebViewShown(true);
-        m_window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+        ASSERT_TRUE(m_view.show(engine));
+        m_view.page->setAutoFillBackground(true);
+        m_view.page->setPalette(QPalette(Qt::blue));
         m_harness->frame();
         m_harness->frame();
         ASSERT_NE(CSoundManager::s_oSoundManager, nullptr);
     }
-    void TearDown() override
-    {
-        m_renderer.onChanged = {};
-        m_window->setWebView(nullptr);
-        delete m_page;
-        CSoundManager::resetShared();
-    }
+    void TearDown() override { CSoundManager::resetShared(); }
     int pressSounds() { return m_harness->platform().headlessAudio().playCount("sounds/press_button.wav"); }
 
     std::unique_ptr<HeadlessHarness> m_harness;
     CGfxButton* m_button = nullptr;
     std::vector<std::string> m_events;
-    QtScreen m_screen{320, 480, 160};
-    QtRenderer m_renderer;
-    QtInput m_input;
-    std::unique_ptr<QtWindow> m_window;
-    PageStandIn* m_page = nullptr;
+    test::WindowOverPage m_view;
 };
 
 TEST_F(QtButtonTest, IsDrawnOverThePageAndAClickOrATouchOnItPressesIt)
 {
-    const QImage shot = m_window->screenshot().convertToFormat(QImage::Format_RGB32);
+    const QImage shot = m_view.window->screenshot().convertToFormat(QImage::Format_RGB32);
     const QRgb middle = shot.pixel(160, 240);
     EXPECT_GT(qRed(middle), 20) << "the red-tinted button over the page";
     EXPECT_LT(qGreen(middle), 8);
     EXPECT_LT(qBlue(middle), 8);
     EXPECT_EQ(shot.pixel(160, 20) & 0xffffff, 0x0000ffu) << "the page beside it";
 
-    QTest::mouseClick(m_window->windowHandle(), Qt::LeftButton, Qt::NoModifier, {160, 240});
+    QTest::mouseClick(m_view.window->windowHandle(), Qt::LeftButton, Qt::NoModifier, {160, 240});
     m_harness->frame();
     EXPECT_EQ(m_events, (std::vector<std::string>{"up"}));
     EXPECT_EQ(pressSounds(), 1);
-    EXPECT_EQ(m_page->presses, 0);
+    EXPECT_EQ(m_view.page->presses, 0);
 
     static QPointingDevice* finger = QTest::createTouchDevice();
-    QTest::touchEvent(m_window->windowHandle(), finger).press(0, {160, 240});
+    QTest::touchEvent(m_view.window->windowHandle(), finger).press(0, {160, 240});
     m_harness->frame();
     EXPECT_EQ(m_button->node().localScale(), (Vec3{0.9f, 0.9f, 0})) << "held down";
-    QTest::touchEvent(m_window->windowHandle(), finger).release(0, {160, 240});
+    QTest::touchEvent(m_view.window->windowHandle(), finger).release(0, {160, 240});
     m_harness->frame();
     EXPECT_EQ(m_events, (std::vector<std::string>{"up", "up"}));
     EXPECT_EQ(m_button->node().localScale(), (Vec3{1, 1, 1}));
     EXPECT_EQ(pressSounds(), 2);
 
-    QTest::mouseClick(m_window->windowHandle(), Qt::LeftButton, Qt::NoModifier, {160, 20});
+    QTest::mouseClick(m_view.window->windowHandle(), Qt::LeftButton, Qt::NoModifier, {160, 20});
     m_harness->frame();
-    EXPECT_EQ(m_page->presses, 1);
+    EXPECT_EQ(m_view.page->presses, 1);
     EXPECT_EQ(m_events.size(), 2u) << "a click beside the button is the page's";
 }
 

@@ -4,17 +4,12 @@
 // page.
 #include "BoxCollider2D.h"
 #include "Camera.h"
-#include "HeadlessHarness.h"
-#include "QtInput.h"
 #include "QtOverlayLayer.h"
-#include "QtRenderer.h"
-#include "QtScreen.h"
-#include "QtWindow.h"
+#include "QtTestSupport.h"
 #include "SpriteRenderer.h"
 
 #include <QDir>
 #include <QImage>
-#include <QMouseEvent>
 #include <QPointingDevice>
 #include <QTemporaryDir>
 #include <QTest>
@@ -25,15 +20,6 @@
 namespace vexa {
 namespace {
 
-// Stands in for the web view: a widget that counts the presses that reach it.
-class PageStandIn : public QWidget {
-public:
-    int presses = 0;
-
-protected:
-    void mousePressEvent(QMouseEvent*) override { ++presses; }
-};
-
 // A 320 x 480 screen, 100 pixels a game unit; a 50-pixel square in the overlay layer
 // centred at (160, 140) from the top left, over a page that covers the whole window.
 class QtOverlayLayerTest : public ::testing::Test {
@@ -41,17 +27,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_assets.isValid());
-        QDir(m_assets.path()).mkpath("sprites");
-        QImage white(50, 50, QImage::Format_ARGB32);
-        white.fill(Qt::white);
-        ASSERT_TRUE(white.save(m_assets.filePath("sprites/white.png")));
-
-        HeadlessOptions screen;
-        screen.width = 320;
-        screen.height = 480;
-        HarnessOptions options;
-        options.assetsRoot = m_assets.path().toStdString();
-        m_harness = std::make_unique<HeadlessHarness>(screen, options);
+        ASSERT_TRUE(test::saveWhiteSprite(QDir(m_assets.path())));
+        m_harness = test::harnessOnScreen(320, 480, m_assets.path().toStdString());
         Engine& engine = m_harness->engine();
         Node* camera = engine.createNode("Camera");
         camera->setLocalPosition({0, 0, -10});
@@ -64,21 +41,8 @@ protected:
         sprite->setColor(Color{1, 0, 0, 1});
         m_button->addComponent<BoxCollider2D>()->setSize({0.5f, 0.5f});
 
-        m_window = std::make_unique<QtWindow>(m_screen, m_renderer, m_input, false);
-        m_renderer.onChanged = [this] { m_window->drawingChanged(); };
-        engine.setRenderer(&m_renderer);
-        m_page = new PageStandIn;
-        m_window->setWebView(m_page);
-        m_window->setWebViewShown(true);
-        m_window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+        ASSERT_TRUE(m_view.show(engine));
         m_harness->frame();
-    }
-    void TearDown() override
-    {
-        m_renderer.onChanged = {};
-        m_window->setWebView(nullptr);
-        delete m_page;
     }
 
     // Where the input went: to the page, to the shell (the engine's input), or neither.
@@ -87,36 +51,32 @@ protected:
     };
     Reached afterMouseClick(QPoint at)
     {
-        const int before = m_page->presses;
-        m_input.sample();
-        QTest::mouseClick(m_window->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
-        return {m_page->presses > before, m_input.sample().pointerDown};
+        const int before = m_view.page->presses;
+        m_view.input.sample();
+        QTest::mouseClick(m_view.window->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+        return {m_view.page->presses > before, m_view.input.sample().pointerDown};
     }
     Reached afterTouch(QPoint at)
     {
         static QPointingDevice* finger = QTest::createTouchDevice();
-        const int before = m_page->presses;
-        m_input.sample();
-        QTest::touchEvent(m_window->windowHandle(), finger).press(0, at);
-        QTest::touchEvent(m_window->windowHandle(), finger).release(0, at);
-        return {m_page->presses > before, m_input.sample().pointerDown};
+        const int before = m_view.page->presses;
+        m_view.input.sample();
+        QTest::touchEvent(m_view.window->windowHandle(), finger).press(0, at);
+        QTest::touchEvent(m_view.window->windowHandle(), finger).release(0, at);
+        return {m_view.page->presses > before, m_view.input.sample().pointerDown};
     }
 
     QTemporaryDir m_assets;
     std::unique_ptr<HeadlessHarness> m_harness;
     Node* m_button = nullptr;
-    QtScreen m_screen{320, 480, 160};
-    QtRenderer m_renderer;
-    QtInput m_input;
-    std::unique_ptr<QtWindow> m_window;
-    PageStandIn* m_page = nullptr;
+    test::WindowOverPage m_view;
 };
 
 TEST_F(QtOverlayLayerTest, PaintsOverThePage)
 {
-    m_page->setAutoFillBackground(true);
-    m_page->setPalette(QPalette(Qt::blue));
-    const QImage shot = m_window->screenshot().convertToFormat(QImage::Format_RGB32);
+    m_view.page->setAutoFillBackground(true);
+    m_view.page->setPalette(QPalette(Qt::blue));
+    const QImage shot = m_view.window->screenshot().convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(shot.pixel(160, 140) & 0xffffff, 0xff0000u) << "the overlay node over the page";
     EXPECT_EQ(shot.pixel(160, 300) & 0xffffff, 0x0000ffu) << "the page beside it";
 }
@@ -145,7 +105,7 @@ TEST_F(QtOverlayLayerTest, MouseAndTouchOnAnOverlayNodeReachTheShellAndBesideItT
     // The node goes: everything is the page's again.
     m_button->setActive(false);
     m_harness->frame();
-    EXPECT_FALSE(m_window->overlay().isVisible());
+    EXPECT_FALSE(m_view.window->overlay().isVisible());
     const Reached mouse = afterMouseClick({160, 140});
     EXPECT_TRUE(mouse.page);
     EXPECT_FALSE(mouse.shell);

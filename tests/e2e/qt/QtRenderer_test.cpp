@@ -4,8 +4,7 @@
 // window's mask; and it asks for a repaint only when the picture changed.
 #include "BoxCollider2D.h"
 #include "Camera.h"
-#include "HeadlessHarness.h"
-#include "QtRenderer.h"
+#include "QtTestSupport.h"
 #include "SpriteRenderer.h"
 #include "Text.h"
 
@@ -35,22 +34,14 @@ protected:
     {
         ASSERT_TRUE(m_assets.isValid());
         QDir root(m_assets.path());
-        root.mkpath("sprites");
+        ASSERT_TRUE(test::saveWhiteSprite(root));
         root.mkpath("shaders");
-        QImage white(50, 50, QImage::Format_ARGB32);
-        white.fill(Qt::white);
-        ASSERT_TRUE(white.save(root.filePath("sprites/white.png")));
         QFile material(root.filePath("shaders/saturation.json"));
         ASSERT_TRUE(material.open(QIODevice::WriteOnly));
         material.write(R"({"shader": "saturation"})");
         material.close();
 
-        HeadlessOptions screen;
-        screen.width = 200;
-        screen.height = 200;
-        HarnessOptions options;
-        options.assetsRoot = m_assets.path().toStdString();
-        m_harness = std::make_unique<HeadlessHarness>(screen, options);
+        m_harness = test::harnessOnScreen(200, 200, m_assets.path().toStdString());
         Engine& engine = m_harness->engine();
         m_cameraNode = engine.createNode("Camera");
         m_cameraNode->setLocalPosition({0, 0, -10});
