@@ -1,6 +1,7 @@
 #pragma once
 // Shared by the engine tests: a harness on the test assets and a real component
 // that writes its callbacks into a journal.
+#include "Camera.h"
 #include "Component.h"
 #include "Engine.h"
 #include "Gui.h"
@@ -119,6 +120,16 @@ public:
     }
     Engine& engine() { return harness.engine(); }
     HeadlessPlatform& platform() { return harness.platform(); }
+
+    // A 1000 x 2000 pixel screen through a camera 20 units high at the origin: one unit is
+    // 100 pixels, world (0, 0) is pixel (500, 1000).
+    void showTallScreenThroughCamera()
+    {
+        platform().setScreenSize(1000, 2000);
+        Node* cameraNode = engine().createNode("Camera");
+        cameraNode->setLocalPosition({0, 0, -10});
+        cameraNode->addComponent<Camera>()->setOrthographicSize(10);
+    }
 
     Probe* probeOn(const std::string& nodeName)
     {

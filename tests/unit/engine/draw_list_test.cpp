@@ -11,17 +11,10 @@
 namespace vexa {
 namespace {
 
-// A 1000 x 2000 pixel screen through a camera 20 units high at the origin: one unit is
-// 100 pixels, world (0, 0) is pixel (500, 1000). box_200x100 is 2 x 1 units.
+// box_200x100 is 2 x 1 units on the tall screen.
 class DrawListTest : public ::testing::Test, public test::EngineTest {
 public:
-    void SetUp() override
-    {
-        platform().setScreenSize(1000, 2000);
-        Node* cameraNode = engine().createNode("Camera");
-        cameraNode->setLocalPosition({0, 0, -10});
-        cameraNode->addComponent<Camera>()->setOrthographicSize(10);
-    }
+    void SetUp() override { showTallScreenThroughCamera(); }
     // A tappable sprite: a box with a collider of its size.
     Node* addBox(const char* name, Node* parent = nullptr)
     {

@@ -1,7 +1,6 @@
 // [Engine][Pointer] hit testing through the camera and pointer-over / pointer-exit.
 #include "EngineTestSupport.h"
 #include "BoxCollider2D.h"
-#include "Camera.h"
 
 #include <gtest/gtest.h>
 
@@ -10,16 +9,12 @@ namespace {
 
 using test::Probe;
 
-// A 1000 x 2000 pixel screen through a camera 20 units high at the origin:
-// pixel (500, 1000) is world (0, 0), one unit is 100 pixels.
+// On the tall screen: 2 x 2 unit buttons, A at the origin and B half a unit right of it.
 class PointerTest : public ::testing::Test, public test::EngineTest {
 public:
     void SetUp() override
     {
-        platform().setScreenSize(1000, 2000);
-        Node* cameraNode = engine().createNode("Camera");
-        cameraNode->setLocalPosition({0, 0, -10});
-        cameraNode->addComponent<Camera>()->setOrthographicSize(10);
+        showTallScreenThroughCamera();
         a = addButton("A", {0, 0, 0});
         b = addButton("B", {0.5f, 0, 0});
     }
