@@ -19,11 +19,16 @@ protected:
         ASSERT_TRUE(QDir(m_tmp.path()).mkpath("games/racer"));
         ASSERT_TRUE(QDir(m_tmp.path()).mkpath("other/racer"));
         ASSERT_TRUE(QFile::link(path("games/racer"), path("racer-link")));
-        QFile file(path("notes.txt"));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(write(path("notes.txt"), ""));
     }
 
     QString path(const QString& relative) const { return QDir(m_tmp.path()).filePath(relative); }
+
+    static bool write(const QString& fileName, const QByteArray& text)
+    {
+        QFile file(fileName);
+        return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+    }
 
     static ShellCommandLine parse(QStringList arguments)
     {
@@ -54,10 +59,7 @@ TEST_F(ShellCommandLineTest, WithoutOptionsTheDemoRunsInItsOwnDataFolder)
 TEST_F(ShellCommandLineTest, EveryOptionReachesTheShell)
 {
     const QString script = path("events.txt");
-    QFile file(script);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("1 tap 10 20  # the play button\n2 quit\n");
-    file.close();
+    ASSERT_TRUE(write(script, "1 tap 10 20  # the play button\n2 quit\n"));
     const ShellCommandLine line =
         parse({"--game=" + path("games/racer"), "--data-dir", path("data"), "--device", "320x480@160",
                "--run-for=2.5", "--script", script, "--screenshot", path("shot.png"), "--gpu", "off", "--trace",
@@ -168,10 +170,7 @@ TEST_F(ShellCommandLineTest, ABadCommandLineIsRefusedWithWhatIsWrong)
 TEST_F(ShellCommandLineTest, AScriptWithABadLineIsRefusedWithItsLine)
 {
     const QString script = path("events.txt");
-    QFile file(script);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("1 back\n2 jump\n");
-    file.close();
+    ASSERT_TRUE(write(script, "1 back\n2 jump\n"));
     const ShellCommandLine line = parse({"--script", script});
     EXPECT_EQ(line.action, ShellCommandLine::Action::Refuse);
     EXPECT_EQ(line.refusal, "--script " + script.toStdString() + ": line 2: unknown event \"jump\"");
