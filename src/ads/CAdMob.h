@@ -33,7 +33,7 @@ public:
     AdsEvent& RewardedHandleOnAdLoaded() override { return _event(kRewardedLoaded); }
     AdsEvent& RewardedHandleOnAdFailedToLoad() override { return _event(kRewardedFailedToLoad); }
     AdsEvent& RewardedHandleOnAdOpening() { return _event(kRewardedOpening); }
-    AdsEvent& RewardedHandleOnAdFailedToShow() { return _event(kRewardedFailedToShow); }
+    AdsEvent& RewardedHandleOnAdFailedToShow() override { return _event(kRewardedFailedToShow); }
     AdsEvent& RewardedHandleOnUserEarnedReward() override { return _event(kRewardedEarnedReward); }
     AdsEvent& RewardedHandleOnAdClosed() override { return _event(kRewardedClosed); }
 

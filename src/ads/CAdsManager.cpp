@@ -8,6 +8,7 @@
 
 #include <any>
 #include <string>
+#include <utility>
 
 namespace vexa {
 
@@ -54,6 +55,7 @@ void CAdsManager::initNewAds(std::unique_ptr<IAdsProvider> provider)
     _aSubscriptions.push_back(added.RewardedHandleOnAdLoaded().subscribe(on(&CAdsManager::onRewardedLoaded)));
     _aSubscriptions.push_back(added.RewardedHandleOnAdFailedToLoad().subscribe(on(&CAdsManager::onRewardedFailedToLoad)));
     _aSubscriptions.push_back(added.RewardedHandleOnAdClosed().subscribe(on(&CAdsManager::onRewardedClosed)));
+    _aSubscriptions.push_back(added.RewardedHandleOnAdFailedToShow().subscribe(on(&CAdsManager::onRewardedFailedToShow)));
 }
 
 void CAdsManager::onUpdate()
@@ -249,6 +251,15 @@ void CAdsManager::onRewardedClosed(const ParamList&)
     engine().log().line("NUOVOREWARDEDCHIUSO!!!!!");
     provider(_iCurRewardedProviderID).RequestRewarded();
     if (ActionWithParam callback = _oCbRewardedClosed)
+        callback(ParamList{});
+}
+
+void CAdsManager::onRewardedFailedToShow(const ParamList& aParam)
+{
+    _log("NUOVOREWARDEDNONMOSTRATO!!!!! : ", aParam);
+    provider(_iCurRewardedProviderID).RequestRewarded();
+    // Taken: a close the network might still report afterwards answers no one twice.
+    if (ActionWithParam callback = std::exchange(_oCbRewardedClosed, {}))
         callback(ParamList{});
 }
 

@@ -61,6 +61,8 @@ private:
     void onRewardedLoaded(const ParamList& aParam);
     void onRewardedFailedToLoad(const ParamList& aParam);
     void onRewardedClosed(const ParamList& aParam);
+    // Ends the show as a close without reward, so the game does not wait for a close that never comes.
+    void onRewardedFailedToShow(const ParamList& aParam);
     // The index after iID in the list, cyclically.
     int _next(int iID) const;
     void _log(const char* szText, const ParamList& aParam);

@@ -29,6 +29,8 @@ public:
     virtual AdsEvent& RewardedHandleOnAdFailedToLoad() = 0;
     virtual AdsEvent& RewardedHandleOnAdClosed() = 0;
     virtual AdsEvent& RewardedHandleOnUserEarnedReward() = 0;
+    // A rewarded ad that could not be shown: no close follows.
+    virtual AdsEvent& RewardedHandleOnAdFailedToShow() = 0;
 
     // In game units of the design canvas.
     virtual float calculateBannerHeight() = 0;

@@ -1,6 +1,7 @@
 #include "shell/ShellApp.h"
 
 #include "achievements/CAchievementsManager.h"
+#include "ads/CAdVideoManager.h"
 #include "ads/CAdsManager.h"
 #include "app/CLoginManager.h"
 #include "app/CMain.h"
@@ -28,6 +29,7 @@ void registerShellComponents(ComponentRegistry& registry)
     registry.add<CAchievementsManager>("CAchievementsManager");
     registry.add<CPerformanceMeter>("CPerformanceMeter");
     registry.add<CAdsManager>("CAdsManager");
+    registry.add<CAdVideoManager>("CAdVideoManager");
 }
 
 ShellApp::ShellApp(Platform& platform, std::string assetsRoot, Log::Sink logSink)

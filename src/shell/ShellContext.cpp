@@ -1,6 +1,7 @@
 #include "shell/ShellContext.h"
 
 #include "achievements/CAchievementsManager.h"
+#include "ads/CAdVideoManager.h"
 #include "ads/CAdsManager.h"
 #include "app/CLang.h"
 #include "app/CLoginManager.h"
@@ -24,6 +25,7 @@ void ShellContext::reset()
     CLoginManager::s_oLoginManager = nullptr;
     CAchievementsManager::s_oAchievementsManager = nullptr;
     CAdsManager::s_oAdsManager = nullptr;
+    CAdVideoManager::resetShared();
     CLang::resetShared();
     CSoundManager::resetShared();
     ShellHooks::clearAll();
