@@ -25,11 +25,16 @@ CAdsManager::~CAdsManager()
 {
     if (s_oAdsManager == this)
         s_oAdsManager = nullptr;
+    if (s_oAdsRestarts == this)
+        s_oAdsRestarts = nullptr;
 }
 
 void CAdsManager::onStart()
 {
     s_oAdsManager = this;
+    // One that registered first (another ads manager, a test's recorder) stays in charge of the turns.
+    if (!s_oAdsRestarts)
+        s_oAdsRestarts = this;
     _iCurBannerProviderID = _iCurInterstitialProviderID = _iCurRewardedProviderID = 0;
     _bInterstitialLoaded = _bRewardedLoaded = false;
     _bBannerActive = _bInterstitialActive = true;

@@ -6,6 +6,7 @@
 // fails to load.
 #include "Component.h"
 #include "ads/IAdsProvider.h"
+#include "app/AdsRestarts.h"
 #include "layout/AdsBannerPosition.h"
 #include "utils/ParamList.h"
 
@@ -15,7 +16,7 @@
 
 namespace vexa {
 
-class CAdsManager : public Component {
+class CAdsManager : public Component, public AdsRestarts {
 public:
     using ActionWithParam = std::function<void(const ParamList&)>;
 
@@ -35,8 +36,8 @@ public:
     void showInterstitial(ActionWithParam cbCompleted);
     void disableBanner();
     void disableInterstitial();
-    void restartBanner();
-    void restartInterstitial();
+    void restartBanner() override;
+    void restartInterstitial() override;
     bool isBannerVisible();
     float getBannerHeight();
     AdsBannerPosition getBannerPos() const { return AdsBannerPosition::Bottom; }

@@ -1,6 +1,7 @@
 #include "app/CMain.h"
 
 #include "Engine.h"
+#include "app/AdsRestarts.h"
 #include "app/CLang.h"
 #include "app/CLoginManager.h"
 #include "app/CSoundManager.h"
@@ -81,8 +82,10 @@ void CMain::onUpdate()
     _orientationChanged = false;
     engine().log().line("ORIENTATION CHANGED");
     screen_manager::sizeHandler();
-    ShellHooks::call(ShellHooks::restartBanner);
-    ShellHooks::call(ShellHooks::restartInterstitial);
+    if (AdsRestarts* ads = AdsRestarts::s_oAdsRestarts) {
+        ads->restartBanner();
+        ads->restartInterstitial();
+    }
 
     // The web view is drawn above the native panels: it was hidden while the settings panel was open.
     if (Node* panel = engine().find("MenuConfigPanel")) {

@@ -1,7 +1,6 @@
 #pragma once
 // Where the managers of the folders above app plug in: the shell's web view
-// (webhost), and those not part of this build yet: the ads manager, the
-// overlay and the rewarded-video flow. A
+// (webhost), and the overlay, not part of this build yet. A
 // manager fills its slot and keeps the subscription; the slot empties when the
 // manager goes away. Callers go through call(), so an empty slot does nothing.
 #include "Event.h"
@@ -51,19 +50,11 @@ private:
 };
 
 struct ShellHooks {
-    using VideoEnded = std::function<void(bool rewardEarned)>;
-
     // WebView.setVisible on CWebView.s_oWebView
     static inline Hook<bool> setWebViewVisible;
-    // CAdsManager.s_oAdsManager: restartBanner, restartInterstitial, showInterstitial (no callback)
-    static inline Hook<> restartBanner;
-    static inline Hook<> restartInterstitial;
-    static inline Hook<> showInterstitial;
     // CInterface.s_oInterface: insertButton(name), hideButton(name)
     static inline Hook<const std::string&> insertButton;
     static inline Hook<const std::string&> hideButton;
-    // CAdVideoManager.s_oAdVideoManager.playVideo(callback)
-    static inline Hook<VideoEnded> playVideo;
 
     template <class Slot, class... Args>
     static void call(const Slot& slot, Args&&... args)
@@ -75,12 +66,8 @@ struct ShellHooks {
     static void clearAll()
     {
         setWebViewVisible.clear();
-        restartBanner.clear();
-        restartInterstitial.clear();
-        showInterstitial.clear();
         insertButton.clear();
         hideButton.clear();
-        playVideo.clear();
     }
 };
 

@@ -1,6 +1,7 @@
 #include "shell/ShellContext.h"
 
 #include "achievements/CAchievementsManager.h"
+#include "app/AdsRestarts.h"
 #include "ads/CAdVideoManager.h"
 #include "ads/CAdsManager.h"
 #include "app/CLang.h"
@@ -25,6 +26,7 @@ void ShellContext::reset()
     CLoginManager::s_oLoginManager = nullptr;
     CAchievementsManager::s_oAchievementsManager = nullptr;
     CAdsManager::s_oAdsManager = nullptr;
+    AdsRestarts::s_oAdsRestarts = nullptr;
     CAdVideoManager::resetShared();
     CLang::resetShared();
     CSoundManager::resetShared();

@@ -6,6 +6,8 @@
 #include "UrlOrigin.h"
 #include "app/CMain.h"
 #include "app/settings.h"
+#include "ads/CAdVideoManager.h"
+#include "ads/CAdsManager.h"
 #include "app/ShellHooks.h"
 #include "webhost/CWebView.h"
 #include "webhost/gameStateManager.h"
@@ -168,7 +170,9 @@ void onShowRewardedAd(const Message& m)
         return;
     // The flow may answer long after this message: the callback keeps its own
     // copy of the text and finds the log and the page again when it runs.
-    ShellHooks::call(ShellHooks::playVideo, [szCallBack = std::string(*callback)](bool result) {
+    if (!CAdVideoManager::s_oAdVideoManager)
+        return;
+    CAdVideoManager::s_oAdVideoManager->playVideo([szCallBack = std::string(*callback)](bool result) {
         if (Engine* engine = Engine::current())
             engine->log().line(std::string("CALLBACK OF THE END OF THE GAME WITH RESULT:") +
                                (result ? "True" : "False") + " AND CALLBACK:" + szCallBack);
@@ -224,7 +228,10 @@ constexpr auto kActions = [] {
         {"hide_config_but", [](const Message&) { ShellHooks::call(ShellHooks::hideButton, "but_config"); }},
         {"show_pause_but", [](const Message&) { ShellHooks::call(ShellHooks::insertButton, "but_pause"); }},
         {"hide_pause_but", [](const Message&) { ShellHooks::call(ShellHooks::hideButton, "but_pause"); }},
-        {"show_interlevel_ad", [](const Message&) { ShellHooks::call(ShellHooks::showInterstitial); }},
+        {"show_interlevel_ad", [](const Message&) {
+             if (CAdsManager::s_oAdsManager)
+                 CAdsManager::s_oAdsManager->showInterstitial(nullptr);
+         }},
         {"show_rewarded_ad", onShowRewardedAd},
         {"velmoralink", [](const Message& m) { openLink(m, settings::MAKER_SITE); }},
         {"openlink", onOpenLink},

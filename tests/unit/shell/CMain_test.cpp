@@ -1,4 +1,5 @@
 #include "ShellTestSupport.h"
+#include "app/AdsRestarts.h"
 #include "app/CLang.h"
 #include "app/CLoginManager.h"
 #include "app/CMain.h"
@@ -17,17 +18,17 @@ namespace {
 
 using test::BootedShell;
 
-// Calls that reach the later managers' slots log their names, so that they
-// stand in order among the layout's measurements (its "orient:" line) in the
-// shell's log. Filled when the boot has reset the shell context, as the managers would.
-struct HookRecorder {
-    std::vector<Subscription> fills;
-    void fill()
+// The ads manager's restarts log their names, so that they stand in order among
+// the layout's measurements (its "orient:" line) in the shell's log. Registered
+// when the boot has reset the shell context, before the ads manager starts.
+struct HookRecorder final : AdsRestarts {
+    void restartBanner() override { Engine::current()->log().line("restartBanner"); }
+    void restartInterstitial() override { Engine::current()->log().line("restartInterstitial"); }
+    void fill() { s_oAdsRestarts = this; }
+    ~HookRecorder()
     {
-        for (auto* slot : {&ShellHooks::restartBanner, &ShellHooks::restartInterstitial}) {
-            const char* name = slot == &ShellHooks::restartBanner ? "restartBanner" : "restartInterstitial";
-            fills.push_back(slot->fill([name] { Engine::current()->log().line(name); }));
-        }
+        if (s_oAdsRestarts == this)
+            s_oAdsRestarts = nullptr;
     }
     static std::vector<std::string> calls(const test::BootedShell& shell)
     {

@@ -1,5 +1,8 @@
 #include "HeadlessPlatform.h"
 #include "ShellTestSupport.h"
+#include "ads/CAdVideoManager.h"
+#include "ads/CAdsManager.h"
+#include "app/AdsRestarts.h"
 #include "app/CLang.h"
 #include "app/CLoginManager.h"
 #include "app/CMain.h"
@@ -93,8 +96,10 @@ TEST(ShellContext, ASecondBootInOneProcessStartsCleanAndTheFirstShellCannotUndoI
     CMain::s_bFirstTimePlay = false;
     auto heldByCallback = std::make_shared<int>(0);
     gameStateManager::loadGame("slot", [heldByCallback](const ParamList&) {});
-    int staleCalls = 0;
-    Subscription stale = ShellHooks::restartBanner.fill([&staleCalls] { ++staleCalls; });
+    Subscription stale = ShellHooks::insertButton.fill([](const std::string&) {});
+    ASSERT_NE(CAdsManager::s_oAdsManager, nullptr);
+    ASSERT_NE(AdsRestarts::s_oAdsRestarts, nullptr);
+    ASSERT_NE(CAdVideoManager::s_oAdVideoManager, nullptr);
     screen_manager::anchorElement(*first->engine().createNode("anchored"), AnchorKind::UpperLeft);
     ASSERT_EQ(screen_manager::anchoredCount(), 1u);
     ASSERT_NE(CSoundManager::s_oSoundManager, nullptr);
@@ -119,7 +124,10 @@ TEST(ShellContext, ASecondBootInOneProcessStartsCleanAndTheFirstShellCannotUndoI
         EXPECT_EQ(CLang::TEXT_CUR_LANGUAGE, "");
         EXPECT_EQ(communicatorManager::_szCurGameName, "");
         EXPECT_EQ(heldByCallback.use_count(), 1) << "the save callback of the first shell is still held";
-        EXPECT_FALSE(ShellHooks::restartBanner);
+        EXPECT_FALSE(ShellHooks::insertButton);
+        EXPECT_EQ(CAdsManager::s_oAdsManager, nullptr);
+        EXPECT_EQ(AdsRestarts::s_oAdsRestarts, nullptr);
+        EXPECT_EQ(CAdVideoManager::s_oAdVideoManager, nullptr);
         EXPECT_EQ(CSoundManager::s_oSoundManager, nullptr);
         EXPECT_TRUE(CSoundManager::s_aSounds.empty());
         EXPECT_EQ(screen_manager::anchoredCount(), 0u);
@@ -128,9 +136,6 @@ TEST(ShellContext, ASecondBootInOneProcessStartsCleanAndTheFirstShellCannotUndoI
         EXPECT_FALSE(ShellHooks::setWebViewVisible);
     });
     ASSERT_TRUE(checked);
-    second.platform().setScreenSize(1920, 1080);
-    second.harness->frame();
-    EXPECT_EQ(staleCalls, 0) << "the controller of the second shell restarted the banner through a slot of the first";
     ASSERT_TRUE(second.runUntil([&] { return second.webView() && !second.webView()->loadedUrls().empty(); }));
     CMain* controller = CMain::s_oMain;
     ASSERT_NE(controller, nullptr);

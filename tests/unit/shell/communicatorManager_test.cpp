@@ -28,11 +28,6 @@ protected:
         shell.bootAndInstall();
         fills.push_back(ShellHooks::insertButton.fill([this](const std::string& name) { hooks.push_back("insert " + name); }));
         fills.push_back(ShellHooks::hideButton.fill([this](const std::string& name) { hooks.push_back("hide " + name); }));
-        fills.push_back(ShellHooks::showInterstitial.fill([this] { hooks.push_back("showInterstitial"); }));
-        fills.push_back(ShellHooks::playVideo.fill([this](ShellHooks::VideoEnded ended) {
-            hooks.push_back("playVideo");
-            videoEnded = std::move(ended);
-        }));
         // The records go, and with them the loaded URL the view takes its origin from.
         origin = originOf(view().loadedUrls().at(0));
         view().clearRecords();
@@ -47,7 +42,6 @@ protected:
     test::BootedShell shell;
     std::vector<std::string> hooks;
     std::vector<Subscription> fills;
-    ShellHooks::VideoEnded videoEnded;
     std::string origin;
 };
 
@@ -98,8 +92,6 @@ INSTANTIATE_TEST_SUITE_P(
         ActionCase{"ShowPause", R"({"action":"show_pause_but"})", {}, {}, {"insert but_pause"}},
         ActionCase{"HidePause", R"({"action":"hide_pause_but"})", {}, {}, {"hide but_pause"}},
         ActionCase{"ShowPauseInCapitals", R"({"action":"SHOW_PAUSE_BUT"})", {}, {}, {}},
-        ActionCase{"Interstitial", R"({"action":"show_interlevel_ad"})", {}, {}, {"showInterstitial"}},
-        ActionCase{"Rewarded", R"({"action":"show_rewarded_ad","callback":"onReward"})", {}, {}, {"playVideo"}},
         ActionCase{"Trace", R"({"action":"trace","message":"a\/b \"q\" \u00e9"})", {R"(a\/b \"q\" \u00e9)"}, {}, {}},
         ActionCase{"JavascriptError", R"({"action":"javascript_error","message":"x is undefined"})",
                    {"x is undefined"}, {}, {}},
@@ -289,14 +281,35 @@ class BridgeRewarded : public Bridge, public ::testing::WithParamInterface<bool>
 
 TEST_P(BridgeRewarded, TheEndOfTheVideoAnswersWithTheResultAndThePagesCallback)
 {
+    HeadlessAdNetwork& ads = shell.platform().ads();
+    ASSERT_TRUE(shell.runUntil([&] { return ads.lastRewarded() != nullptr; }));
+    HeadlessRewardedAd* video = ads.lastRewarded();
+    video->succeedLoad();
     post(R"({"action":"show_rewarded_ad","callback":"onReward"})");
-    ASSERT_TRUE(videoEnded);
+    ASSERT_EQ(video->record().showCount(), 1);
+    if (GetParam())
+        video->earnReward();
+    EXPECT_TRUE(view().evaluated().empty()) << "nothing before the close";
     shell.harness->clearLog();
-    videoEnded(GetParam());
+    video->close();
     const std::string shown = GetParam() ? "True" : "False";
     const std::string sent = GetParam() ? "true" : "false";
-    EXPECT_EQ(shell.log(), (Lines{"CALLBACK OF THE END OF THE GAME WITH RESULT:" + shown + " AND CALLBACK:onReward"}));
+    EXPECT_EQ(std::count(shell.log().begin(), shell.log().end(),
+                         "CALLBACK OF THE END OF THE GAME WITH RESULT:" + shown + " AND CALLBACK:onReward"),
+              1);
     EXPECT_EQ(view().evaluated(), (Lines{"vexaToGameRewardedEnded(" + sent + ",onReward)"}));
+}
+
+TEST_F(Bridge, AnInterlevelAdShowsTheLoadedInterstitial)
+{
+    HeadlessAdNetwork& ads = shell.platform().ads();
+    post(R"({"action":"show_interlevel_ad"})"); // nothing loaded yet: nothing happens
+    ASSERT_TRUE(shell.runUntil([&] { return ads.lastInterstitial() != nullptr; }));
+    HeadlessInterstitialAd* interstitial = ads.lastInterstitial();
+    EXPECT_EQ(interstitial->record().showCount(), 0);
+    interstitial->succeedLoad();
+    post(R"({"action":"show_interlevel_ad"})");
+    EXPECT_EQ(interstitial->record().showCount(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(EarnedOrNot, BridgeRewarded, ::testing::Bool());
@@ -305,10 +318,9 @@ TEST_F(Bridge, WithoutTheLaterManagersTheirActionsAreDecodedAndDropped)
 {
     fills.clear();
     post(R"({"action":"show_pause_but"})");
-    post(R"({"action":"show_interlevel_ad"})");
-    post(R"({"action":"show_rewarded_ad","callback":"cb"})");
+    post(R"({"action":"hide_pause_but"})");
     EXPECT_TRUE(view().evaluated().empty());
-    EXPECT_EQ(std::count(shell.log().begin(), shell.log().end(), "MESSAGE"), 3);
+    EXPECT_EQ(std::count(shell.log().begin(), shell.log().end(), "MESSAGE"), 2);
 }
 
 TEST_F(Bridge, VelmoralinkOpensTheMakersSite)
