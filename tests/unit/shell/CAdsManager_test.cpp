@@ -208,3 +208,26 @@ TEST(CAdsManager, TheLayoutKeepsClearOfItsBannerWhileItLivesAndAGoneManagerHears
 
 } // namespace
 } // namespace vexa
+
+namespace vexa {
+namespace {
+
+TEST(CAdsManager, WithOneProviderAFailureRetriesTheSameProviderAndARestartKeepsALoadedInterstitial)
+{
+    AdsShell shell;
+    shell.settle();
+    shell.interstitial(0)->failLoad("no fill");
+    shell.harness->frames(30);
+    HeadlessInterstitialAd* retried = shell.interstitial(0);
+    EXPECT_EQ(shell.ads().interstitials().size(), 2u) << "the one provider asks again";
+    retried->succeedLoad();
+    shell.manager().restartInterstitial();
+    EXPECT_TRUE(retried->destroyed());
+    int atOnce = 0;
+    shell.manager().showInterstitial([&](const ParamList&) { ++atOnce; });
+    EXPECT_EQ(atOnce, 0) << "still marked ready after the restart";
+    EXPECT_EQ(retried->record().showCount(), 1);
+}
+
+} // namespace
+} // namespace vexa
