@@ -47,7 +47,6 @@ public:
     void _setNewRewardedProvider();
 
     int providerCount() const { return static_cast<int>(_aAdsProvider.size()); }
-    IAdsProvider& provider(int iID) { return *_aAdsProvider[static_cast<std::size_t>(iID)]; }
 
 protected:
     void onStart() override;
@@ -64,6 +63,7 @@ private:
     void onRewardedClosed(const ParamList& aParam);
     // Ends the show as a close without reward, so the game does not wait for a close that never comes.
     void onRewardedFailedToShow(const ParamList& aParam);
+    IAdsProvider& provider(int iID) { return *_aAdsProvider[static_cast<std::size_t>(iID)]; }
     // The index after iID in the list, cyclically.
     int _next(int iID) const;
     void _log(const char* szText, const ParamList& aParam);

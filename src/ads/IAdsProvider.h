@@ -13,8 +13,6 @@ namespace vexa {
 using AdsEventHandler = std::function<void(const ParamList&)>;
 using AdsEvent = Event<const ParamList&>;
 
-enum class AdsType { ADMOB = 0, FACEBOOK = 1 };
-
 class IAdsProvider {
 public:
     virtual ~IAdsProvider() = default;
