@@ -23,15 +23,34 @@ struct Shell {
         }
         origin = fixture.pageOrigin();
         fixture.engine().log().setSink([](std::string_view) {});
-        // Every slot filled, so each action runs to its end; a rewarded video ends at once.
+        // Every slot filled, so each action runs to its end.
         fills.push_back(ShellHooks::insertButton.fill([](const std::string&) {}));
         fills.push_back(ShellHooks::hideButton.fill([](const std::string&) {}));
-        fills.push_back(ShellHooks::showInterstitial.fill([] {}));
-        fills.push_back(ShellHooks::playVideo.fill([this](ShellHooks::VideoEnded ended) { ended((++videos & 1) != 0); }));
+        // Every ad loads, so the page's ad requests show one.
+        fixture.platform().ads().setAutoAnswer(AdAnswer::Fill);
+    }
+    // A shown ad closes at once, a rewarded one every other time with its reward;
+    // then a frame, in which the new requests are answered.
+    void closeShownAds()
+    {
+        HeadlessAdNetwork& ads = fixture.platform().ads();
+        if (HeadlessInterstitialAd* ad = ads.lastInterstitial(); ad && ad->record().showCount() > 0 && ad != closedInterstitial) {
+            closedInterstitial = ad;
+            ad->close();
+        }
+        if (HeadlessRewardedAd* ad = ads.lastRewarded(); ad && ad->record().showCount() > 0 && ad != closedRewarded) {
+            closedRewarded = ad;
+            if ((++videos & 1) != 0)
+                ad->earnReward();
+            ad->close();
+        }
+        fixture.harness->frame();
     }
     test::ShellFixture fixture;
     std::string origin;
     unsigned videos = 0;
+    const HeadlessInterstitialAd* closedInterstitial = nullptr;
+    const HeadlessRewardedAd* closedRewarded = nullptr;
     std::vector<Subscription> fills;
 };
 
@@ -45,6 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The same text once more through the web view's callback with the page's own origin.
     HeadlessWebView* view = shell.fixture.webView();
     view->postMessage(message, shell.origin);
+    shell.closeShownAds();
     // Keep the recording web view small.
     if (view->evaluated().size() > 1024)
         view->clearRecords();
