@@ -30,9 +30,8 @@ public:
         // The overlay's slots as a manager would fill them, so the button actions do their work.
         m_fills.push_back(ShellHooks::insertButton.fill([](const std::string& name) { benchmark::DoNotOptimize(name.data()); }));
         m_fills.push_back(ShellHooks::hideButton.fill([](const std::string& name) { benchmark::DoNotOptimize(name.data()); }));
-        m_fills.push_back(ShellHooks::showInterstitial.fill([] {}));
-        // The flow answers at once: the answer's path is measured with the request.
-        m_fills.push_back(ShellHooks::playVideo.fill([](const ShellHooks::VideoEnded& ended) { ended(true); }));
+        // The ad requests reach the shell's ads managers, with no ad loaded: an
+        // interstitial request does nothing more, a rewarded one pauses and resumes the game.
     }
 
     test::ShellFixture fixture;
