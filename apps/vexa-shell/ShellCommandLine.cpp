@@ -64,6 +64,22 @@ const OptionText kOptions[] = {
     {{"perf-overlay"}, nullptr,
      "Draw the performance overlay over the page: the frame rate, the heap in use and\n"
      "counts of what the engine has loaded."},
+    {{"ads-fill"}, "RATE",
+     "The share of ad loads the simulated ad network fills, from 0 (none) to 1 (all). There\n"
+     "is no real ad network on the desktop: every ad shown is a test creative that says so.\n"
+     "Default: 1."},
+    {{"ads-latency-ms"}, "MS",
+     "How long the simulated ad network takes to answer a load, in milliseconds (0 or more).\n"
+     "Default: 300."},
+    {{"ads-seed"}, "N",
+     "The seed of the simulated ad network's fill decisions (0 or more): one seed, one run.\n"
+     "Default: 1."},
+    {{"ads-auto-close-ms"}, "MS",
+     "For unattended runs: each ad shown closes by itself that many milliseconds later (0 or\n"
+     "more), a rewarded one after granting its reward.\n"
+     "Default: ads close by their close button."},
+    {{"ads-no-reward"}, nullptr,
+     "Rewarded ads close without granting their reward."},
     {{"version"}, nullptr, "Print the version and quit."},
     {{"h", "help"}, nullptr, "Print this help and quit."},
 };
@@ -263,6 +279,34 @@ ShellCommandLine ShellCommandLine::parse(const QStringList& arguments, const QSt
             return refuse("--gpu wants auto, off or force");
         options.gpu = *gpu;
     }
+    SimulatedAdsConfig& ads = options.platform.ads;
+    if (isSet("ads-fill")) {
+        bool ok = false;
+        ads.fillRate = value("ads-fill").toDouble(&ok);
+        if (!ok || !(ads.fillRate >= 0 && ads.fillRate <= 1))
+            return refuse("--ads-fill wants a rate from 0 to 1, e.g. --ads-fill 0.5 (got \"" +
+                          value("ads-fill").toStdString() + "\")");
+    }
+    // Milliseconds, counted by Qt's timers in an int.
+    auto milliseconds = [&](const char* name, int& into) {
+        bool ok = false;
+        into = value(name).toInt(&ok);
+        return ok && into >= 0;
+    };
+    if (isSet("ads-latency-ms") && !milliseconds("ads-latency-ms", ads.latencyMs))
+        return refuse("--ads-latency-ms wants milliseconds, 0 or more (got \"" + value("ads-latency-ms").toStdString() +
+                      "\")");
+    if (isSet("ads-auto-close-ms") && !milliseconds("ads-auto-close-ms", ads.autoCloseMs))
+        return refuse("--ads-auto-close-ms wants milliseconds, 0 or more (got \"" +
+                      value("ads-auto-close-ms").toStdString() + "\")");
+    if (isSet("ads-seed")) {
+        bool ok = false;
+        ads.seed = value("ads-seed").toUInt(&ok);
+        if (!ok)
+            return refuse("--ads-seed wants a whole number from 0 to 4294967295 (got \"" +
+                          value("ads-seed").toStdString() + "\")");
+    }
+    ads.grantReward = !isSet("ads-no-reward");
     options.windowTitle = value("window-title");
     options.trace = isSet("trace");
     options.verbose = isSet("verbose");

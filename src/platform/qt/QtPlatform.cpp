@@ -67,7 +67,8 @@ QtPlatform::QtPlatform(QtPlatformOptions options)
       m_dataDir(dataFolder(m_options)),
       m_pageDir(m_dataDir + "/page"),
       m_lock(m_dataDir),
-      m_screen(deviceScreen(m_options).width, deviceScreen(m_options).height, deviceScreen(m_options).dpi)
+      m_screen(deviceScreen(m_options).width, deviceScreen(m_options).height, deviceScreen(m_options).dpi),
+      m_ads(m_options.ads, m_screen)
 {
     // Where the database always was, so existing players keep their saves.
     const std::string database = m_dataDir + "/prefs.sqlite";
@@ -93,6 +94,7 @@ QtPlatform::QtPlatform(QtPlatformOptions options)
         m_package = std::make_unique<FolderPackageAssets>(m_options.gameDir);
 
     m_window = std::make_unique<QtWindow>(m_screen, m_renderer, m_input, device.isDesktop);
+    m_ads.attach(*m_window);
     m_screen.onChanged = [this] {
         m_window->fitToScreen();
         if (m_webView)

@@ -16,7 +16,7 @@
 #include "QtSystemInfo.h"
 #include "QtUrlLoader.h"
 #include "SqlitePrefs.h"
-#include "UnavailableAdNetwork.h"
+#include "QtTestAdNetwork.h"
 
 #include <functional>
 #include <future>
@@ -46,6 +46,8 @@ struct QtPlatformOptions {
     std::string gameResourceFolder = ":/game";
     // The home page of games installed with the shell, as a URL; "" = none.
     std::string bundledHomePage;
+    // The simulated ad network's fill, latency, seed and unattended closing.
+    SimulatedAdsConfig ads;
 };
 
 class QtPlatform final : public Platform {
@@ -118,7 +120,7 @@ private:
     // The preferences database's connection, owned by m_prefs; null when it did not open.
     sqlite3* m_database = nullptr;
     std::string m_databaseUnavailable;
-    UnavailableAdNetwork m_ads;
+    QtTestAdNetwork m_ads;
     QtRenderer m_renderer;
     // The page's own storage (localStorage, IndexedDB, cookies, HTTP cache) in
     // <data>/web-profile, made with the first web view; it outlives the window and so

@@ -63,7 +63,8 @@ TEST_F(ShellCommandLineTest, EveryOptionReachesTheShell)
     const ShellCommandLine line =
         parse({"--game=" + path("games/racer"), "--data-dir", path("data"), "--device", "320x480@160",
                "--run-for=2.5", "--script", script, "--screenshot", path("shot.png"), "--gpu", "off", "--trace",
-               "--verbose", "--perf-overlay"});
+               "--verbose", "--perf-overlay", "--ads-fill", "0.25", "--ads-latency-ms", "0", "--ads-seed",
+               "4294967295", "--ads-auto-close-ms", "750", "--ads-no-reward"});
     ASSERT_EQ(line.action, ShellCommandLine::Action::Run) << line.refusal;
     const ShellOptions& options = line.options;
     EXPECT_EQ(options.platform.gameDir, path("games/racer").toStdString());
@@ -80,6 +81,16 @@ TEST_F(ShellCommandLineTest, EveryOptionReachesTheShell)
     EXPECT_TRUE(options.trace);
     EXPECT_TRUE(options.verbose);
     EXPECT_TRUE(options.perfOverlay);
+    EXPECT_DOUBLE_EQ(options.platform.ads.fillRate, 0.25);
+    EXPECT_EQ(options.platform.ads.latencyMs, 0);
+    EXPECT_EQ(options.platform.ads.seed, 4294967295u);
+    EXPECT_EQ(options.platform.ads.autoCloseMs, 750);
+    EXPECT_FALSE(options.platform.ads.grantReward);
+    // Without the ad options: every load fills, ads wait for their close button, rewards are granted.
+    const SimulatedAdsConfig plain = parse({}).options.platform.ads;
+    EXPECT_DOUBLE_EQ(plain.fillRate, 1);
+    EXPECT_LT(plain.autoCloseMs, 0);
+    EXPECT_TRUE(plain.grantReward);
 }
 
 TEST_F(ShellCommandLineTest, EachGameHasADataFolderOfItsOwnWhateverItIsCalledBy)
@@ -153,6 +164,11 @@ TEST_F(ShellCommandLineTest, ABadCommandLineIsRefusedWithWhatIsWrong)
          "--screenshot: cannot write TMP/no-folder/shot.png: No such file or directory"},
         {{"--screenshot", "TMP/games"}, "--screenshot: cannot write TMP/games: it is a folder"},
         {{"--gpu", "fast"}, "--gpu wants auto, off or force"},
+        {{"--ads-fill", "1.5"}, "--ads-fill wants a rate from 0 to 1, e.g. --ads-fill 0.5 (got \"1.5\")"},
+        {{"--ads-fill", "nan"}, "--ads-fill wants a rate from 0 to 1, e.g. --ads-fill 0.5 (got \"nan\")"},
+        {{"--ads-latency-ms", "-5"}, "--ads-latency-ms wants milliseconds, 0 or more (got \"-5\")"},
+        {{"--ads-auto-close-ms", "soon"}, "--ads-auto-close-ms wants milliseconds, 0 or more (got \"soon\")"},
+        {{"--ads-seed", "-1"}, "--ads-seed wants a whole number from 0 to 4294967295 (got \"-1\")"},
     };
     const std::string tmp = m_tmp.path().toStdString();
     for (const auto& c : cases) {
