@@ -794,6 +794,55 @@ def case_layout(ctx):
     shell.stop()
 
 
+def rewarded_run(ctx, name, extra):
+    """vexa-shell on the ads page with ads that close by themselves; its lines once the
+    interstitial the page asks for after the rewarded video's answer has closed."""
+    shell = ctx.start('ads', data_dir=os.path.join(ctx.tmp, name),
+                      extra=['--device', '1080x2340@420', '--ads-latency-ms', '50', '--ads-auto-close-ms', '300'] +
+                      extra)
+    shell.wait_for(r'^REWARDED ')
+    shell.wait_for(r'^NUOVOINTERSTITIALCHIUSO!!!!!$')
+    shell.stop()
+    return shell
+
+
+def case_ads(ctx):
+    """The simulated ad network's test creatives: the banner shows and the web view keeps its
+    50 dp (131 pixels) at the bottom; a rewarded video closes by itself after granting its
+    reward, and the page hears true with its callback text; then an interstitial shows and
+    closes."""
+    shell = rewarded_run(ctx, 'granted', [])
+    expect_in_order(shell.lines, [
+        r'^Test ad network \(simulated, test ads only\): fill 1\.0+, latency 50 ms, seed 1$',
+        r'^Test ad network: banner shown$',
+    ])
+    expect(shell.matching(r'^TRACE \S+ setMargins 0 0 0 131$'), 'the web view never kept 131 pixels: %s'
+           % shell.matching(MARGINS))
+    expect_in_order(shell.lines, [
+        r'^PLAY VIDEO$',
+        r'^Test ad network: rewarded video shown$',
+        r'^_onRewardEarned$',
+        r'^_onAdmobVideoClosedTrue$',
+        r"^TRACE \S+ evaluateJs vexaToGameRewardedEnded\(true,'e2e-extra-life'\)$",
+        r'^REWARDED true e2e-extra-life$',
+        r'^Test ad network: interstitial shown$',
+        r'^NUOVOINTERSTITIALCHIUSO!!!!!$',
+    ])
+
+
+def case_ads_no_reward(ctx):
+    """With --ads-no-reward the rewarded video closes by itself without its reward: the page
+    hears false with its callback text."""
+    shell = rewarded_run(ctx, 'withheld', ['--ads-no-reward'])
+    expect_in_order(shell.lines, [
+        r'^Test ad network: rewarded video shown$',
+        r'^_onAdmobVideoClosedFalse$',
+        r"^TRACE \S+ evaluateJs vexaToGameRewardedEnded\(false,'e2e-extra-life'\)$",
+        r'^REWARDED false e2e-extra-life$',
+    ])
+    expect(not shell.matching(r'^_onRewardEarned$'), 'a reward was granted')
+
+
 def case_layout_landscape(ctx):
     """The same phone held sideways from the start: the first frame sees the turn, keeps the
     banner's 84 pixels and gives them back, so the page has the whole screen."""
@@ -1367,6 +1416,8 @@ def case_demo(ctx):
 
 
 CASES = {
+    'ads': case_ads,
+    'ads-no-reward': case_ads_no_reward,
     'demo': case_demo,
     'device-refused': case_device_refused,
     'handshake': case_handshake,

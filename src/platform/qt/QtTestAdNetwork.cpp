@@ -145,8 +145,10 @@ private:
         }
         if (!m_creative && m_context->window)
             m_creative = makeCreative(*m_context->window);
-        if (m_creative)
+        if (m_creative && m_creative->isHidden()) {
             m_creative->showOnTop();
+            qtLogLine("Test ad network: banner shown");
+        }
     }
     Creative* makeCreative(QtWindow& window)
     {
@@ -192,6 +194,7 @@ public:
         layout->addStretch();
         QObject::connect(close, &QPushButton::clicked, m_creative, [onClose] { onClose(); });
         m_creative->showOnTop();
+        qtLogLine("Test ad network: " + kind.toStdString() + " shown");
     }
     ~FullScreenCreative() { delete m_creative; }
     void setStatus(const QString& text)
