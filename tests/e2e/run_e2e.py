@@ -691,7 +691,8 @@ def case_webgl(ctx):
     which Chromium blocklists) and the screenshot shows what it drew; with --gpu off, and
     offscreen whatever --gpu says, the page is told WebGL is unavailable."""
     env = ctx.desktop().env
-    shell = ctx.start('webgl', env=env, extra=['--device', '320x480@160', '--gpu', 'force',
+    # No ads: the test banner would cover the bottom of the canvas.
+    shell = ctx.start('webgl', env=env, extra=['--device', '320x480@160', '--gpu', 'force', '--ads-fill', '0',
                                                '--script', screenshots_script(ctx)])
     line = shell.wait_for(r'^WEBGL ')
     expect(line != 'WEBGL unavailable', 'with --gpu force the page has no WebGL')
@@ -728,7 +729,9 @@ def case_fullscreen(ctx):
     with open(script, 'w') as f:
         f.write('0 wait-shown\n')
         f.writelines('%.1f tap 160 240\n' % (0.5 * i) for i in range(120))
-    shell = ctx.start('fullscreen', env=desktop.env, extra=['--device', '320x480@160', '--script', script])
+    # No ads: the test banner stays over the page in full screen.
+    shell = ctx.start('fullscreen', env=desktop.env,
+                      extra=['--device', '320x480@160', '--ads-fill', '0', '--script', script])
     # Whether the page hears of its size or of the change first is Chromium's affair.
     changes = [r'^SHOWN 320x480$', r'^FULLSCREEN on$', r'^FULLSCREEN off$', r'^FULLSCREEN on$']
     sizes = [r'^SHOWN 320x480$', r'^RESIZED 1024x768$', r'^RESIZED 320x480$', r'^RESIZED 1024x768$']
@@ -841,6 +844,28 @@ def case_ads_no_reward(ctx):
         r'^REWARDED false e2e-extra-life$',
     ])
     expect(not shell.matching(r'^_onRewardEarned$'), 'a reward was granted')
+
+
+CREATIVE_COLOUR = (29, 43, 83)  # the test network's full-window screens, #1d2b53
+ADS_PAGE_COLOUR = (48, 80, 112)  # the ads page's background, #305070
+
+
+def case_ads_screenshot(ctx):
+    """While the interstitial shows, the window has the test creative over the page: its
+    colour covers most of the window and the page's colour shows nowhere."""
+    shell = ctx.start('ads', extra=['--device', '320x480@160', '--ads-latency-ms', '50', '--ads-auto-close-ms',
+                                    '4000', '--script', screenshots_script(ctx)])
+
+    def shows_the_creative(width, height, rows):
+        colours = [pixel for row in rows for pixel in row]
+        creative = colours.count(CREATIVE_COLOUR) / len(colours)
+        if creative < 0.6:
+            return 'the creative\'s colour covers %.0f%% of the window' % (creative * 100)
+        if ADS_PAGE_COLOUR in colours:
+            return 'the page shows beside the creative'
+        return None
+
+    wait_for_screenshot(shell, r'^Test ad network: interstitial shown$', shows_the_creative)
 
 
 def case_layout_landscape(ctx):
@@ -1418,6 +1443,7 @@ def case_demo(ctx):
 CASES = {
     'ads': case_ads,
     'ads-no-reward': case_ads_no_reward,
+    'ads-screenshot': case_ads_screenshot,
     'demo': case_demo,
     'device-refused': case_device_refused,
     'handshake': case_handshake,
