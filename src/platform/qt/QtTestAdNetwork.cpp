@@ -101,7 +101,10 @@ private:
 
 class TestBanner final : public BannerView, public std::enable_shared_from_this<TestBanner> {
 public:
-    explicit TestBanner(std::shared_ptr<QtTestAdNetwork::Context> context) : m_context(std::move(context)) {}
+    TestBanner(std::shared_ptr<QtTestAdNetwork::Context> context, AdPosition position)
+        : m_context(std::move(context)), m_position(position)
+    {
+    }
     ~TestBanner() override { delete m_creative; }
 
     void loadAd(const AdRequest&) override
@@ -153,10 +156,12 @@ private:
     Creative* makeCreative(QtWindow& window)
     {
         QtScreen& screen = m_context->screen;
-        auto* creative = new Creative(window, [&screen, &window] {
+        const bool top = m_position == AdPosition::Top;
+        auto* creative = new Creative(window, [&screen, &window, top] {
             const int h = bannerHeightPixels(screen);
-            const QPointF topLeft = window.toWindow(QPointF(0, screen.height() - h));
-            const QPointF bottomRight = window.toWindow(QPointF(screen.width(), screen.height()));
+            const int y = top ? 0 : screen.height() - h;
+            const QPointF topLeft = window.toWindow(QPointF(0, y));
+            const QPointF bottomRight = window.toWindow(QPointF(screen.width(), y + h));
             return QRectF(topLeft, bottomRight).toAlignedRect();
         });
         creative->setStyleSheet("background: #ffd21f; color: #202020;");
@@ -168,6 +173,7 @@ private:
     }
 
     std::shared_ptr<QtTestAdNetwork::Context> m_context;
+    AdPosition m_position;
     LoadTicket m_loads;
     bool m_loaded = false;
     bool m_shown = false;
@@ -384,9 +390,9 @@ void QtTestAdNetwork::attach(QtWindow& window)
               std::to_string(c.latencyMs) + " ms, seed " + std::to_string(c.seed));
 }
 
-std::shared_ptr<BannerView> QtTestAdNetwork::createBannerView(const std::string&, AdSize, AdPosition)
+std::shared_ptr<BannerView> QtTestAdNetwork::createBannerView(const std::string&, AdSize, AdPosition position)
 {
-    return std::make_shared<TestBanner>(m_context);
+    return std::make_shared<TestBanner>(m_context, position);
 }
 
 std::shared_ptr<InterstitialAd> QtTestAdNetwork::createInterstitial(const std::string&)

@@ -2,7 +2,7 @@
 // The desktop's ad network: a simulated one, since no real ad SDK exists for this
 // platform. Loads fill at the configured rate after the configured latency (a seeded
 // generator, SimulatedAds.h); what shows are test creatives that say so, widgets over
-// the page: a banner bar at the bottom of the window of the smart banner's height, and
+// the page: a banner bar at the bottom (or top) of the window of the smart banner's height, and
 // full-window interstitial and rewarded screens with a close button, the rewarded one
 // counting down to its reward. Every event is raised later, on the main thread, as a
 // real SDK's would be; an ad object gone meanwhile hears nothing.

@@ -1,0 +1,115 @@
+// The simulated ad network's events come later on the main thread, as a real SDK's, and its
+// creatives show over the window: the banner at the bottom at the smart banner's height, the
+// rewarded screen over all of it until it closes, with or without its reward.
+#include "QtInput.h"
+#include "QtRenderer.h"
+#include "QtScreen.h"
+#include "QtTestAdNetwork.h"
+#include "QtWindow.h"
+
+#include <QLabel>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace vexa {
+namespace {
+
+struct AdWindow {
+    explicit AdWindow(SimulatedAdsConfig config) : network(config, screen) { network.attach(window); }
+    // The creatives over the window whose text says what they are.
+    int creativesSaying(const QString& text) const
+    {
+        int count = 0;
+        for (const QLabel* label : window.findChildren<QLabel*>())
+            count += label->isVisibleTo(&window) && label->text().contains(text) ? 1 : 0;
+        return count;
+    }
+    QtScreen screen{1080, 2340, 420};
+    QtRenderer renderer;
+    QtInput input;
+    QtWindow window{screen, renderer, input, false};
+    QtTestAdNetwork network;
+};
+
+TEST(QtTestAdNetwork, ALoadIsAnsweredLaterByTheFillRate)
+{
+    for (const double rate : {0.0, 1.0}) {
+        SimulatedAdsConfig config;
+        config.fillRate = rate;
+        config.latencyMs = 10;
+        AdWindow ads(config);
+        auto interstitial = ads.network.createInterstitial("unit");
+        int loaded = 0, failed = 0;
+        auto a = interstitial->onAdLoaded.subscribe([&] { ++loaded; });
+        auto b = interstitial->onAdFailedToLoad.subscribe([&](const std::string&) { ++failed; });
+        interstitial->loadAd({});
+        EXPECT_EQ(loaded + failed, 0) << "answered inside loadAd";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return loaded + failed == 1; }, 5000)) << rate;
+        EXPECT_EQ(loaded, rate == 1.0 ? 1 : 0);
+        EXPECT_EQ(interstitial->isLoaded(), rate == 1.0);
+    }
+}
+
+TEST(QtTestAdNetwork, TheBannerShowsAtTheBottomOnceLoaded)
+{
+    SimulatedAdsConfig config;
+    config.latencyMs = 0;
+    AdWindow ads(config);
+    auto banner = ads.network.createBannerView("unit", AdSize::SmartBanner, AdPosition::Bottom);
+    bool loaded = false;
+    auto s = banner->onAdLoaded.subscribe([&] { loaded = true; });
+    banner->loadAd({});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loaded; }, 5000));
+    ASSERT_EQ(ads.creativesSaying("TEST AD"), 1);
+    const QWidget* bar = ads.window.findChildren<QLabel*>().front()->parentWidget();
+    // 50 dp at 420 DPI, in window pixels.
+    const QRectF expected(ads.window.toWindow(QPointF(0, 2340 - 131)), ads.window.toWindow(QPointF(1080, 2340)));
+    EXPECT_EQ(bar->geometry(), expected.toAlignedRect());
+    banner->hide();
+    EXPECT_EQ(ads.creativesSaying("TEST AD"), 0);
+    banner->show();
+    EXPECT_EQ(ads.creativesSaying("TEST AD"), 1);
+}
+
+TEST(QtTestAdNetwork, ARewardedScreenClosesByItselfWithOrWithoutTheReward)
+{
+    for (const bool grant : {true, false}) {
+        SimulatedAdsConfig config;
+        config.latencyMs = 0;
+        config.autoCloseMs = 50;
+        config.grantReward = grant;
+        AdWindow ads(config);
+        auto rewarded = ads.network.createRewarded("unit");
+        std::vector<std::string> events;
+        auto a = rewarded->onAdLoaded.subscribe([&] { events.push_back("loaded"); });
+        auto b = rewarded->onAdOpening.subscribe([&] { events.push_back("opening"); });
+        auto c = rewarded->onUserEarnedReward.subscribe([&](const Reward&) { events.push_back("reward"); });
+        auto d = rewarded->onAdClosed.subscribe([&] { events.push_back("closed"); });
+        rewarded->loadAd({});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return rewarded->isLoaded(); }, 5000));
+        rewarded->show();
+        EXPECT_FALSE(rewarded->isLoaded());
+        EXPECT_EQ(ads.creativesSaying("rewarded video"), 1);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !events.empty() && events.back() == "closed"; }, 5000));
+        EXPECT_EQ(ads.creativesSaying("rewarded video"), 0);
+        const std::vector<std::string> expected =
+            grant ? std::vector<std::string>{"loaded", "opening", "reward", "closed"}
+                  : std::vector<std::string>{"loaded", "opening", "closed"};
+        EXPECT_EQ(events, expected) << grant;
+    }
+}
+
+TEST(QtTestAdNetwork, ARewardedAdShownUnloadedFailsToShow)
+{
+    AdWindow ads(SimulatedAdsConfig{});
+    auto rewarded = ads.network.createRewarded("unit");
+    std::string error;
+    auto s = rewarded->onAdFailedToShow.subscribe([&](const std::string& why) { error = why; });
+    rewarded->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !error.empty(); }, 5000));
+    EXPECT_EQ(ads.creativesSaying("TEST AD"), 0);
+}
+
+} // namespace
+} // namespace vexa
