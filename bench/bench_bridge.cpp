@@ -2,7 +2,6 @@
 // page message decoded and dispatched, for every action of the protocol (each a
 // bound on what a flood of it costs the shell), and for messages that do nothing.
 #include "ShellFixture.h"
-#include "app/ShellHooks.h"
 #include "webhost/communicatorManager.h"
 
 #include <benchmark/benchmark.h>
@@ -27,9 +26,6 @@ public:
         }
         origin = fixture.pageOrigin();
         fixture.engine().log().setSink([](std::string_view) {});
-        // The overlay's slots as a manager would fill them, so the button actions do their work.
-        m_fills.push_back(ShellHooks::insertButton.fill([](const std::string& name) { benchmark::DoNotOptimize(name.data()); }));
-        m_fills.push_back(ShellHooks::hideButton.fill([](const std::string& name) { benchmark::DoNotOptimize(name.data()); }));
         // The ad requests reach the shell's ads managers, with no ad loaded: an
         // interstitial request does nothing more, a rewarded one pauses and resumes the game.
     }
@@ -38,7 +34,6 @@ public:
     std::string origin;
 
 private:
-    std::vector<Subscription> m_fills;
 };
 
 InstalledShell& shell()

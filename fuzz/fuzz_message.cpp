@@ -1,7 +1,6 @@
 // Page messages of any text into the bridge of an installed shell: no crash,
 // no leak, no undefined behaviour, whatever the page posts.
 #include "ShellFixture.h"
-#include "app/ShellHooks.h"
 #include "webhost/communicatorManager.h"
 
 #include <cstdint>
@@ -23,9 +22,6 @@ struct Shell {
         }
         origin = fixture.pageOrigin();
         fixture.engine().log().setSink([](std::string_view) {});
-        // Every slot filled, so each action runs to its end.
-        fills.push_back(ShellHooks::insertButton.fill([](const std::string&) {}));
-        fills.push_back(ShellHooks::hideButton.fill([](const std::string&) {}));
         // Every ad loads, so the page's ad requests show one.
         fixture.platform().ads().setAutoAnswer(AdAnswer::Fill);
     }
@@ -51,7 +47,6 @@ struct Shell {
     unsigned videos = 0;
     const HeadlessInterstitialAd* closedInterstitial = nullptr;
     const HeadlessRewardedAd* closedRewarded = nullptr;
-    std::vector<Subscription> fills;
 };
 
 } // namespace

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the loading screen's sprites and the default application icon under
-assets/sprites/ as RGBA PNG files.
+"""Writes the loading screen's sprites, the overlay's buttons and the default
+application icon under assets/sprites/ as RGBA PNG files.
 
 Plain zlib and struct, no imaging library: run it again after changing a shape.
 """
@@ -78,9 +78,109 @@ def app_icon(x, y):
     return colour + (round(coverage * 255),)
 
 
+import math
+
+BUTTON = 130  # pixels: 1.3 game units at 100 pixels a unit
+
+
+def clamp01(v):
+    return min(max(v, 0.0), 1.0)
+
+
+def segment_distance(px, py, ax, ay, bx, by):
+    dx, dy = bx - ax, by - ay
+    t = clamp01(((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy))
+    return math.hypot(px - ax - t * dx, py - ay - t * dy)
+
+
+def stroke(px, py, points, width):
+    """Coverage of a polyline drawn with round ends, width pixels wide."""
+    d = min(segment_distance(px, py, *points[i], *points[i + 1]) for i in range(len(points) - 1))
+    return clamp01(width * 0.5 - d + 0.5)
+
+
+def arc(cx, cy, r, start, end, steps=24):
+    return [(cx + r * math.cos(start + (end - start) * i / steps), cy - r * math.sin(start + (end - start) * i / steps))
+            for i in range(steps + 1)]
+
+
+# Each glyph: coverage in [0, 1] at a pixel centre, on a 130 pixel square centred at 65.
+def glyph_home(px, py):
+    roof = stroke(px, py, [(30, 66), (65, 34), (100, 66)], 11)
+    walls = stroke(px, py, [(40, 60), (40, 96), (90, 96), (90, 60)], 10)
+    door = 1.0 if 58 <= px <= 72 and 74 <= py <= 96 else 0.0
+    return max(roof, walls, door)
+
+
+def glyph_gear(px, py):
+    dx, dy = px - 65, py - 65
+    r, angle = math.hypot(dx, dy), math.atan2(dy, dx)
+    teeth = 8
+    outer = 34 if math.cos(angle * teeth) > 0.3 else 27
+    body = clamp01(outer - r + 0.5)
+    hole = clamp01(r - 11 + 0.5)
+    return body * hole
+
+
+def glyph_exit(px, py):
+    return max(stroke(px, py, [(40, 40), (90, 90)], 13), stroke(px, py, [(90, 40), (40, 90)], 13))
+
+
+def glyph_help(px, py):
+    hook = stroke(px, py, arc(65, 50, 17, math.pi * 1.0, -math.pi * 0.45) + [(65, 78)], 11)
+    dot = clamp01(7 - math.hypot(px - 65, py - 96) + 0.5)
+    return max(hook, dot)
+
+
+def glyph_restart(px, py):
+    ring = stroke(px, py, arc(65, 65, 27, math.pi * 0.6, math.pi * 2.25), 10)
+    # Arrow head at the ring's open end.
+    ex, ey = 65 + 27 * math.cos(math.pi * 0.6), 65 - 27 * math.sin(math.pi * 0.6)
+    head = stroke(px, py, [(ex - 14, ey - 10), (ex + 2, ey), (ex - 10, ey + 14)], 9)
+    return max(ring, head)
+
+
+def glyph_sliders(px, py):
+    rails = max(stroke(px, py, [(36, y), (94, y)], 6) for y in (44, 65, 86))
+    knobs = max(clamp01(8 - math.hypot(px - x, py - y) + 0.5) for x, y in ((50, 44), (80, 65), (58, 86)))
+    return max(rails, knobs)
+
+
+def glyph_pause(px, py):
+    return 1.0 if (42 <= px <= 58 or 72 <= px <= 88) and 38 <= py <= 92 else 0.0
+
+
+def round_button(face, glyph):
+    """A filled disc with a light rim and a white glyph."""
+    def pixel(x, y):
+        px, py = x + 0.5, y + 0.5
+        r = math.hypot(px - 65, py - 65)
+        disc = clamp01(63 - r + 0.5)
+        if disc <= 0:
+            return (0, 0, 0, 0)
+        rim = clamp01(r - 57 + 0.5)
+        colour = mix(mix(face, (20, 20, 40), (y / BUTTON) * 0.35), (255, 255, 255), rim * 0.8)
+        colour = mix(colour, (255, 255, 255), glyph(px, py))
+        return colour + (round(disc * 255),)
+    return pixel
+
+
+BUTTONS = {
+    "home": ((255, 108, 0), glyph_home),
+    "config": ((70, 90, 200), glyph_gear),
+    "but_exit": ((210, 40, 50), glyph_exit),
+    "but_help_icon": ((40, 150, 220), glyph_help),
+    "but_restart": ((40, 170, 90), glyph_restart),
+    "but_config": ((120, 80, 190), glyph_sliders),
+    "but_pause": ((240, 170, 20), glyph_pause),
+}
+
+
 if __name__ == "__main__":
     os.makedirs(ROOT, exist_ok=True)
     write_png("preloader_bg", 108, 192, background)
     write_png("progress_frame", 600, 60, frame)
     write_png("progress_bar", 580, 40, bar)
     write_png("app_icon", 256, 256, app_icon)
+    for name, (face, glyph) in BUTTONS.items():
+        write_png(name, BUTTON, BUTTON, round_button(face, glyph))

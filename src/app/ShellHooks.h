@@ -1,7 +1,6 @@
 #pragma once
 // Where the managers of the folders above app plug in: the shell's web view
-// (webhost), and the overlay, not part of this build yet. A
-// manager fills its slot and keeps the subscription; the slot empties when the
+// (webhost). A manager fills its slot and keeps the subscription; the slot empties when the
 // manager goes away. Callers go through call(), so an empty slot does nothing.
 #include "Event.h"
 
@@ -52,9 +51,6 @@ private:
 struct ShellHooks {
     // WebView.setVisible on CWebView.s_oWebView
     static inline Hook<bool> setWebViewVisible;
-    // CInterface.s_oInterface: insertButton(name), hideButton(name)
-    static inline Hook<const std::string&> insertButton;
-    static inline Hook<const std::string&> hideButton;
 
     template <class Slot, class... Args>
     static void call(const Slot& slot, Args&&... args)
@@ -66,8 +62,6 @@ struct ShellHooks {
     static void clearAll()
     {
         setWebViewVisible.clear();
-        insertButton.clear();
-        hideButton.clear();
     }
 };
 

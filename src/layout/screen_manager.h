@@ -42,6 +42,8 @@ public:
 
     // The managers above (LayoutHost.h); null: none of them exists.
     static void setHost(LayoutHost* host) { s_oHost = host; }
+    // The shell's web view for the managers below its folder; null until it exists.
+    static WebView* webView() { return s_oHost ? s_oHost->webView() : nullptr; }
     // Back to the launch state, no host, no anchored element (a new boot).
     static void resetShared();
     static std::size_t anchoredCount() { return _aElement.size(); }

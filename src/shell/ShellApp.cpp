@@ -7,6 +7,7 @@
 #include "app/CMain.h"
 #include "app/CPerformanceMeter.h"
 #include "app/CSoundManager.h"
+#include "overlay/CInterface.h"
 #include "shell/ShellContext.h"
 #include "webhost/CPreloader.h"
 #include "webhost/CWebView.h"
@@ -30,6 +31,7 @@ void registerShellComponents(ComponentRegistry& registry)
     registry.add<CPerformanceMeter>("CPerformanceMeter");
     registry.add<CAdsManager>("CAdsManager");
     registry.add<CAdVideoManager>("CAdVideoManager");
+    registry.add<CInterface>("CInterface");
 }
 
 ShellApp::ShellApp(Platform& platform, std::string assetsRoot, Log::Sink logSink)

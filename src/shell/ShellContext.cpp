@@ -10,6 +10,7 @@
 #include "app/CSoundManager.h"
 #include "app/ShellHooks.h"
 #include "layout/screen_manager.h"
+#include "overlay/CInterface.h"
 #include "shell/ShellLayoutHost.h"
 #include "utils/zen_utils.h"
 #include "webhost/CWebView.h"
@@ -30,6 +31,7 @@ void ShellContext::reset()
     CAdVideoManager::resetShared();
     CLang::resetShared();
     CSoundManager::resetShared();
+    CInterface::s_oInterface = nullptr;
     ShellHooks::clearAll();
 
     static ShellLayoutHost layoutHost;

@@ -2,6 +2,7 @@
 
 #include "ads/CAdsManager.h"
 #include "app/CMain.h"
+#include "overlay/CInterface.h"
 #include "webhost/CWebView.h"
 
 namespace vexa {
@@ -21,6 +22,18 @@ std::optional<AdsBannerPosition> ShellLayoutHost::bannerPosition() const
 WebView* ShellLayoutHost::webView() const
 {
     return CWebView::s_oWebView;
+}
+
+void ShellLayoutHost::overlaySetPortrait()
+{
+    if (CInterface::s_oInterface)
+        CInterface::s_oInterface->setPortrait();
+}
+
+void ShellLayoutHost::overlaySetLandscape()
+{
+    if (CInterface::s_oInterface)
+        CInterface::s_oInterface->setLandscape();
 }
 
 } // namespace vexa

@@ -10,9 +10,8 @@ public:
     bool orientationPortrait() const override;
     WebView* webView() const override;
     std::optional<AdsBannerPosition> bannerPosition() const override;
-    // No overlay in this build yet: nothing of its own to re-anchor.
-    void overlaySetPortrait() override {}
-    void overlaySetLandscape() override {}
+    void overlaySetPortrait() override;
+    void overlaySetLandscape() override;
 };
 
 } // namespace vexa

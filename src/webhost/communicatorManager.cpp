@@ -8,7 +8,7 @@
 #include "app/settings.h"
 #include "ads/CAdVideoManager.h"
 #include "ads/CAdsManager.h"
-#include "app/ShellHooks.h"
+#include "overlay/CInterface.h"
 #include "webhost/CWebView.h"
 #include "webhost/gameStateManager.h"
 
@@ -199,6 +199,13 @@ void onMessageLine(const Message& m)
         m.log.line(*text);
 }
 
+// Before the overlay has started there are no buttons to switch.
+void switchButton(void (CInterface::*operation)(const std::string&), const char* name)
+{
+    if (CInterface::s_oInterface)
+        (CInterface::s_oInterface->*operation)(name);
+}
+
 using Handler = void (*)(const Message&);
 
 struct Action {
@@ -218,16 +225,16 @@ constexpr auto kActions = [] {
         {"start_match", [](const Message& m) { onMatch(m, nullptr); }},
         {"end_match", [](const Message& m) { onMatch(m, "end_match:"); }},
         {"restart_match", [](const Message& m) { onMatch(m, "restart_match:"); }},
-        {"show_exit_but", [](const Message&) { ShellHooks::call(ShellHooks::insertButton, "but_exit"); }},
-        {"hide_exit_but", [](const Message&) { ShellHooks::call(ShellHooks::hideButton, "but_exit"); }},
-        {"show_help_but", [](const Message&) { ShellHooks::call(ShellHooks::insertButton, "but_help_icon"); }},
-        {"hide_help_but", [](const Message&) { ShellHooks::call(ShellHooks::hideButton, "but_help_icon"); }},
-        {"show_restart_but", [](const Message&) { ShellHooks::call(ShellHooks::insertButton, "but_restart"); }},
-        {"hide_restart_but", [](const Message&) { ShellHooks::call(ShellHooks::hideButton, "but_restart"); }},
-        {"show_config_but", [](const Message&) { ShellHooks::call(ShellHooks::insertButton, "but_config"); }},
-        {"hide_config_but", [](const Message&) { ShellHooks::call(ShellHooks::hideButton, "but_config"); }},
-        {"show_pause_but", [](const Message&) { ShellHooks::call(ShellHooks::insertButton, "but_pause"); }},
-        {"hide_pause_but", [](const Message&) { ShellHooks::call(ShellHooks::hideButton, "but_pause"); }},
+        {"show_exit_but", [](const Message&) { switchButton(&CInterface::insertButton, "but_exit"); }},
+        {"hide_exit_but", [](const Message&) { switchButton(&CInterface::hideButton, "but_exit"); }},
+        {"show_help_but", [](const Message&) { switchButton(&CInterface::insertButton, "but_help_icon"); }},
+        {"hide_help_but", [](const Message&) { switchButton(&CInterface::hideButton, "but_help_icon"); }},
+        {"show_restart_but", [](const Message&) { switchButton(&CInterface::insertButton, "but_restart"); }},
+        {"hide_restart_but", [](const Message&) { switchButton(&CInterface::hideButton, "but_restart"); }},
+        {"show_config_but", [](const Message&) { switchButton(&CInterface::insertButton, "but_config"); }},
+        {"hide_config_but", [](const Message&) { switchButton(&CInterface::hideButton, "but_config"); }},
+        {"show_pause_but", [](const Message&) { switchButton(&CInterface::insertButton, "but_pause"); }},
+        {"hide_pause_but", [](const Message&) { switchButton(&CInterface::hideButton, "but_pause"); }},
         {"show_interlevel_ad", [](const Message&) {
              if (CAdsManager::s_oAdsManager)
                  CAdsManager::s_oAdsManager->showInterstitial(nullptr);

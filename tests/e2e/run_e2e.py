@@ -1123,8 +1123,9 @@ def case_perf_overlay(ctx):
             return 'the headline\'s lines are %s pixels wide' % widths
         if any(min(rows[y][x]) >= 200 for y in range(0, 80) for x in range(110, 119)):
             return 'the headline starts left of 120 pixels'
-        # The counts: seven lines down the top-left corner.
-        column = bands(white_rows(rows, 0, 200, 0, 110))
+        # The counts: seven lines down the top-left corner, read by their first letters, left
+        # of the Home button (from x 12 on), whose white glyph would join their lines.
+        column = bands(white_rows(rows, 0, 200, 0, 10))
         if len(column) != 7:
             return 'the counts column has %d lines, not 7' % len(column)
         return None

@@ -7,6 +7,7 @@
 #include "app/CLoginManager.h"
 #include "app/CMain.h"
 #include "app/CSoundManager.h"
+#include "overlay/CInterface.h"
 #include "app/ShellHooks.h"
 #include "layout/screen_manager.h"
 #include "shell/ShellApp.h"
@@ -96,12 +97,14 @@ TEST(ShellContext, ASecondBootInOneProcessStartsCleanAndTheFirstShellCannotUndoI
     CMain::s_bFirstTimePlay = false;
     auto heldByCallback = std::make_shared<int>(0);
     gameStateManager::loadGame("slot", [heldByCallback](const ParamList&) {});
-    Subscription stale = ShellHooks::insertButton.fill([](const std::string&) {});
+    Subscription stale = ShellHooks::setWebViewVisible.fill([](bool) {});
+    ASSERT_NE(CInterface::s_oInterface, nullptr);
     ASSERT_NE(CAdsManager::s_oAdsManager, nullptr);
     ASSERT_NE(AdsRestarts::s_oAdsRestarts, nullptr);
     ASSERT_NE(CAdVideoManager::s_oAdVideoManager, nullptr);
+    const std::size_t anchored = screen_manager::anchoredCount();
     screen_manager::anchorElement(*first->engine().createNode("anchored"), AnchorKind::UpperLeft);
-    ASSERT_EQ(screen_manager::anchoredCount(), 1u);
+    ASSERT_EQ(screen_manager::anchoredCount(), anchored + 1);
     ASSERT_NE(CSoundManager::s_oSoundManager, nullptr);
     ASSERT_NE(screen_manager::s_iDeviceScreenRatio, 0);
     ASSERT_NE(CLoginManager::s_oLoginManager, nullptr);
@@ -124,7 +127,8 @@ TEST(ShellContext, ASecondBootInOneProcessStartsCleanAndTheFirstShellCannotUndoI
         EXPECT_EQ(CLang::TEXT_CUR_LANGUAGE, "");
         EXPECT_EQ(communicatorManager::_szCurGameName, "");
         EXPECT_EQ(heldByCallback.use_count(), 1) << "the save callback of the first shell is still held";
-        EXPECT_FALSE(ShellHooks::insertButton);
+        EXPECT_FALSE(ShellHooks::setWebViewVisible);
+        EXPECT_EQ(CInterface::s_oInterface, nullptr);
         EXPECT_EQ(CAdsManager::s_oAdsManager, nullptr);
         EXPECT_EQ(AdsRestarts::s_oAdsRestarts, nullptr);
         EXPECT_EQ(CAdVideoManager::s_oAdVideoManager, nullptr);

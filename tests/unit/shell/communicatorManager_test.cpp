@@ -1,9 +1,11 @@
 // The message bridge on an installed shell: every action, every failure rule,
 // the origin allow-list and the link policy.
+#include "BoxCollider2D.h"
 #include "ShellTestSupport.h"
 #include "UrlOrigin.h"
 #include "app/CMain.h"
 #include "app/settings.h"
+#include "overlay/CInterface.h"
 #include "webhost/communicatorManager.h"
 
 #include <gtest/gtest.h>
@@ -26,8 +28,7 @@ protected:
     void SetUp() override
     {
         shell.bootAndInstall();
-        fills.push_back(ShellHooks::insertButton.fill([this](const std::string& name) { hooks.push_back("insert " + name); }));
-        fills.push_back(ShellHooks::hideButton.fill([this](const std::string& name) { hooks.push_back("hide " + name); }));
+        ASSERT_NE(CInterface::s_oInterface, nullptr);
         // The records go, and with them the loaded URL the view takes its origin from.
         origin = originOf(view().loadedUrls().at(0));
         view().clearRecords();
@@ -40,17 +41,30 @@ protected:
     Lines logAfter(const std::string& text) { return {"CallFromJS[" + text + "]", "MESSAGE"}; }
 
     test::BootedShell shell;
-    std::vector<std::string> hooks;
-    std::vector<Subscription> fills;
     std::string origin;
 };
+
+// What the message did to the overlay's optional buttons, fresh from the boot
+// (not shown, touchable): "insert NAME" shown now, "hide NAME" untouchable now.
+std::vector<std::string> overlayChanges()
+{
+    std::vector<std::string> changes;
+    for (const char* name : {CInterface::BUT_EXIT, CInterface::BUT_HELP, CInterface::BUT_RESTART,
+                             CInterface::BUT_GAMECONFIG, CInterface::BUT_PAUSE}) {
+        if (CInterface::s_oInterface->isShown(name))
+            changes.push_back(std::string("insert ") + name);
+        if (!CInterface::s_oInterface->dynamicButton(name)->getComponent<BoxCollider2D>()->enabled())
+            changes.push_back(std::string("hide ") + name);
+    }
+    return changes;
+}
 
 struct ActionCase {
     const char* name;
     std::string message;
     Lines logged;    // after "CallFromJS[...]" and "MESSAGE"
     Lines evaluated; // statements sent to the page
-    std::vector<std::string> hooks;
+    std::vector<std::string> overlay; // overlayChanges() after the message
 };
 
 void PrintTo(const ActionCase& c, std::ostream* os)
@@ -68,7 +82,7 @@ TEST_P(BridgeAction, LogsCallsAndAnswersAsTheTableSays)
     expected.insert(expected.end(), c.logged.begin(), c.logged.end());
     EXPECT_EQ(shell.log(), expected);
     EXPECT_EQ(view().evaluated(), c.evaluated);
-    EXPECT_EQ(hooks, c.hooks);
+    EXPECT_EQ(overlayChanges(), c.overlay);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -314,9 +328,11 @@ TEST_F(Bridge, AnInterlevelAdShowsTheLoadedInterstitial)
 
 INSTANTIATE_TEST_SUITE_P(EarnedOrNot, BridgeRewarded, ::testing::Bool());
 
-TEST_F(Bridge, WithoutTheLaterManagersTheirActionsAreDecodedAndDropped)
+TEST_F(Bridge, WithoutTheOverlayItsActionsAreDecodedAndDropped)
 {
-    fills.clear();
+    shell.engine().destroy(CInterface::s_oInterface->node());
+    shell.harness->frame();
+    ASSERT_EQ(CInterface::s_oInterface, nullptr);
     post(R"({"action":"show_pause_but"})");
     post(R"({"action":"hide_pause_but"})");
     EXPECT_TRUE(view().evaluated().empty());

@@ -229,13 +229,16 @@ TEST(AnchorRegistry, ReAnchoringReplacesAndADestroyedNodeIsDroppedUntouched)
     screen_manager::setHost(&host);
     screen_manager::sizeHandler();
     const float X = screen_manager::s_iOffsetX;
+    // The shell's own elements (the overlay's buttons, anchored as it starts) come before these.
+    shell.harness->frame();
+    const std::size_t shells = screen_manager::anchoredCount();
 
     Node* node = shell.engine().createNode("twice");
     node->setLocalPosition({1, 1, 0});
     screen_manager::anchorElement(*node, AnchorKind::UpperLeft);
     node->setLocalPosition({2, 2, 0});
     screen_manager::anchorElement(*node, AnchorKind::MiddleRight);
-    EXPECT_EQ(screen_manager::anchoredCount(), 1u);
+    EXPECT_EQ(screen_manager::anchoredCount(), shells + 1);
     EXPECT_EQ(node->localPosition(), (Vec3{2 - X, 2, 0})) << "the second kind, from the position at the second call";
     screen_manager::fitsElements();
     EXPECT_EQ(node->localPosition(), (Vec3{2 - X, 2, 0})) << "refitting starts from the kept design position";
@@ -243,11 +246,11 @@ TEST(AnchorRegistry, ReAnchoringReplacesAndADestroyedNodeIsDroppedUntouched)
     Node* doomed = shell.engine().createNode("doomed");
     doomed->setLocalPosition({0, 0, 0});
     screen_manager::anchorElement(*doomed, AnchorKind::LowerLeft);
-    EXPECT_EQ(screen_manager::anchoredCount(), 2u);
+    EXPECT_EQ(screen_manager::anchoredCount(), shells + 2);
     shell.engine().destroy(*doomed);
     shell.harness->frame();
     screen_manager::fitsElements();
-    EXPECT_EQ(screen_manager::anchoredCount(), 1u);
+    EXPECT_EQ(screen_manager::anchoredCount(), shells + 1);
     EXPECT_EQ(node->localPosition(), (Vec3{2 - X, 2, 0}));
 }
 
