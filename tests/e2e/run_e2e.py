@@ -912,6 +912,21 @@ def png_size(path):
     return int.from_bytes(header[16:20], 'big'), int.from_bytes(header[20:24], 'big')
 
 
+def case_overlay_button(ctx):
+    """A tap on the native pause button the page showed reaches the page as its call. On a
+    1080 x 1920 phone (100 pixels a game unit, the origin at the middle) the first place of
+    the row, (4.4, 8.6), is at 980 pixels from the left and 100 from the top; taps there
+    until the button has slid in."""
+    script = os.path.join(ctx.tmp, 'events.txt')
+    with open(script, 'w') as f:
+        f.write('0 wait-shown\n')
+        f.writelines('%.1f tap 980 100\n' % (0.5 + 0.5 * i) for i in range(2 * WAIT_SECONDS))
+    shell = ctx.start('buttons', extra=['--device', '1080x1920@420', '--script', script])
+    shell.wait_for(r'^TRACE \S+ evaluateJs vexaToGameOnClickPause\(\)$')
+    shell.wait_for(r'^PAUSE TAPPED$')
+    shell.stop()
+
+
 def case_script(ctx):
     """--device and --script: the page sees a phone's viewport, a scripted tap lands in the
     page, a resize turns the screen, screenshots are the window's size."""
@@ -1462,6 +1477,7 @@ CASES = {
     'fullscreen': case_fullscreen,
     'renderer': case_renderer,
     'script': case_script,
+    'overlay-button': case_overlay_button,
     'second-shell': case_second_shell,
     'install-failed': case_install_failed,
     'install-failed-window': case_install_failed_window,
