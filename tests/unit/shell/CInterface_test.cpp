@@ -162,6 +162,10 @@ TEST_F(Overlay, HomeHidesEveryButtonLoadsTheHomePageAndGoesBackToTheMenu)
     for (const std::string& name : kAll)
         ui->insertButton(name);
     CMain::s_oMain->changeState(settings::STATE_GAME);
+    HeadlessAdNetwork& ads = shell.platform().ads();
+    ASSERT_TRUE(shell.runUntil([&] { return ads.lastInterstitial() != nullptr; }));
+    HeadlessInterstitialAd* interstitial = ads.lastInterstitial();
+    interstitial->succeedLoad();
     settle();
     view().clearRecords();
     tap(*ui->node().findChild("Home"));
@@ -173,6 +177,7 @@ TEST_F(Overlay, HomeHidesEveryButtonLoadsTheHomePageAndGoesBackToTheMenu)
     EXPECT_EQ(view().loadedUrls(), (std::vector<std::string>{settings::homePage(shell.platform())}));
     EXPECT_EQ(shell.platform().requestedOrientations().back(), ScreenOrientation::Portrait);
     EXPECT_EQ(CMain::s_oMain->getState(), settings::STATE_MENU);
+    EXPECT_EQ(interstitial->record().showCount(), 1) << "Home asks for the loaded interstitial";
 }
 
 } // namespace
