@@ -10,7 +10,6 @@
 #include "layout/screen_manager.h"
 #include "widgets/CGfxButton.h"
 
-#include <cstdlib>
 
 namespace vexa {
 
@@ -62,12 +61,12 @@ CInterface::~CInterface()
         s_oInterface = nullptr;
 }
 
-std::size_t CInterface::indexOf(const std::string& name)
+std::optional<std::size_t> CInterface::indexOf(const std::string& name)
 {
     for (std::size_t i = 0; i < kNames.size(); ++i)
         if (name == kNames[i])
             return i;
-    std::abort(); // the bridge passes only the five names
+    return std::nullopt;
 }
 
 void CInterface::onStart()
@@ -103,7 +102,7 @@ void CInterface::onStart()
 void CInterface::createDynamicButton(const std::string& szSprite,
                                      void (CInterface::*callback)(const std::optional<ParamList>&))
 {
-    const std::size_t i = indexOf(szSprite);
+    const std::size_t i = *indexOf(szSprite); // called with the five names only
     Node* button = node().createChild(szSprite);
     _aDynamicBut[i] = button;
     auto* renderer = button->addComponent<SpriteRenderer>();
@@ -150,7 +149,9 @@ void CInterface::_applyLayout(const Layout& layout, bool portrait)
 
 void CInterface::insertButton(const std::string& name)
 {
-    const std::size_t i = indexOf(name);
+    const std::optional<std::size_t> found = indexOf(name);
+    VEXA_FAIL_COND_V(!found, , "CInterface: no optional button " + name);
+    const std::size_t i = *found;
     if (_aDynamicButShown[i])
         return;
     _aDynamicButShown[i] = true;
@@ -160,7 +161,9 @@ void CInterface::insertButton(const std::string& name)
 
 void CInterface::hideButton(const std::string& name)
 {
-    const std::size_t i = indexOf(name);
+    const std::optional<std::size_t> found = indexOf(name);
+    VEXA_FAIL_COND_V(!found, , "CInterface: no optional button " + name);
+    const std::size_t i = *found;
     _slideAnchored(*_aDynamicBut[i], vDynButStartPos, dynamicAnchor(_bPortrait));
     _aDynamicButShown[i] = false;
     buttonOf(_aDynamicBut[i])->enable(false);

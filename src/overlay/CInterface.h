@@ -27,15 +27,23 @@ public:
     void setPortrait();
     void setLandscape();
     void resetInterface();
-    // Only the five names above.
+    // The five names above; any other is logged and ignored.
     void insertButton(const std::string& name);
     void hideButton(const std::string& name);
     void reorderButton();
     void checkButPos() const;
     void onHome(const std::optional<ParamList>& aParam);
 
-    bool isShown(const std::string& name) const { return _aDynamicButShown[indexOf(name)]; }
-    Node* dynamicButton(const std::string& name) const { return _aDynamicBut[indexOf(name)]; }
+    bool isShown(const std::string& name) const
+    {
+        const std::optional<std::size_t> i = indexOf(name);
+        return i && _aDynamicButShown[*i];
+    }
+    Node* dynamicButton(const std::string& name) const
+    {
+        const std::optional<std::size_t> i = indexOf(name);
+        return i ? _aDynamicBut[*i] : nullptr;
+    }
 
 protected:
     void onStart() override;
@@ -46,7 +54,7 @@ private:
         Vec3 vHomePos;
         Vec3 vConfigPos;
     };
-    static std::size_t indexOf(const std::string& name);
+    static std::optional<std::size_t> indexOf(const std::string& name);
 
     void createDynamicButton(const std::string& szSprite, void (CInterface::*callback)(const std::optional<ParamList>&));
     int getNumDynBut() const;

@@ -97,6 +97,25 @@ TEST_F(Overlay, ShowingAShownButtonMovesNothingAndHidingAHiddenOneReParksIt)
     EXPECT_EQ(at(CInterface::BUT_HELP), parked) << "a second hide slides it back to its parked place";
 }
 
+TEST_F(Overlay, AnUnknownButtonNameIsLoggedAndChangesNothing)
+{
+    ui->insertButton(CInterface::BUT_PAUSE);
+    settle();
+    const Vec3 pause = at(CInterface::BUT_PAUSE);
+    ui->insertButton("but_unknown");
+    ui->hideButton("but_unknown");
+    settle();
+    EXPECT_EQ(std::count_if(shell.log().begin(), shell.log().end(),
+                            [](const std::string& line) {
+                                return line.find("no optional button but_unknown") != std::string::npos;
+                            }),
+              2);
+    EXPECT_FALSE(ui->isShown("but_unknown"));
+    EXPECT_EQ(ui->dynamicButton("but_unknown"), nullptr);
+    EXPECT_TRUE(ui->isShown(CInterface::BUT_PAUSE));
+    EXPECT_EQ(at(CInterface::BUT_PAUSE), pause);
+}
+
 TEST_F(Overlay, ATapOnAShownButtonCallsThePageAndAHiddenOneTakesNone)
 {
     struct Case {
