@@ -785,9 +785,9 @@ def case_layout(ctx):
         f.write('0 wait-shown\n'
                 '0.2 resize 2340x1080\n'
                 '1.5 resize 1080x2340\n')
-    shell = ctx.start('input', extra=['--device', '1080x2340@420', '--script', script])
-    shell.wait_for(r'^SCRIPT resize 1080x2340$')
-    shell.wait_for(r'^TRACE \S+ setMargins 0 0 0 131$')
+    # No ads: a banner arriving at its own time would re-run the layout between the turns.
+    shell = ctx.start('input', extra=['--device', '1080x2340@420', '--script', script, '--ads-fill', '0'])
+    shell.wait_for_after(r'^SCRIPT resize 1080x2340$', r'^TRACE \S+ setMargins 0 0 0 131$')
     turned = margins_after(shell, r'^SCRIPT resize 2340x1080$')
     expect(turned[:2] == ['0 0 0 84', '0 0 0 0'], 'turned to landscape the margins were %s' % turned)
     back = margins_after(shell, r'^SCRIPT resize 1080x2340$')
