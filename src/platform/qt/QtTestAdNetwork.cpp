@@ -49,6 +49,23 @@ private:
     int m_current = 0;
 };
 
+// Answers the ad's load after the latency, unless a newer load or a destroy came first:
+// no fill or loaded, as the seeded fill decides; onFilled runs before the loaded event.
+template <class Ad, class OnFilled>
+void answerLoad(Ad& ad, const char* where, OnFilled onFilled)
+{
+    const int ticket = ad.m_loads.next();
+    later(ad.shared_from_this(), ad.m_context->config.latencyMs, where, [ticket, onFilled](Ad& self) {
+        if (!self.m_loads.current(ticket))
+            return;
+        if (!self.m_context->fill.nextLoadFills())
+            return self.onAdFailedToLoad.raise(kNoFill);
+        self.m_loaded = true;
+        onFilled(self);
+        self.onAdLoaded.raise();
+    });
+}
+
 // The smart banner's height in device pixels: 32 dp in landscape, 50 dp upright, 90 dp
 // on a screen wider than 6.5 inches across.
 int bannerHeightPixels(const QtScreen& screen)
@@ -101,6 +118,8 @@ private:
 
 class TestBanner final : public BannerView, public std::enable_shared_from_this<TestBanner> {
 public:
+    template <class Ad, class OnFilled>
+    friend void answerLoad(Ad& ad, const char* where, OnFilled onFilled);
     TestBanner(std::shared_ptr<QtTestAdNetwork::Context> context, AdPosition position)
         : m_context(std::move(context)), m_position(position)
     {
@@ -109,16 +128,9 @@ public:
 
     void loadAd(const AdRequest&) override
     {
-        const int ticket = m_loads.next();
-        later(shared_from_this(), m_context->config.latencyMs, "Test ad network: banner load", [ticket](TestBanner& self) {
-            if (!self.m_loads.current(ticket))
-                return;
-            if (!self.m_context->fill.nextLoadFills())
-                return self.onAdFailedToLoad.raise(kNoFill);
-            self.m_loaded = true;
+        answerLoad(*this, "Test ad network: banner load", [](TestBanner& self) {
             self.m_shown = true; // the SDK shows a banner once it has loaded
             self.place();
-            self.onAdLoaded.raise();
         });
     }
     void show() override
@@ -216,20 +228,13 @@ private:
 
 class TestInterstitial final : public InterstitialAd, public std::enable_shared_from_this<TestInterstitial> {
 public:
+    template <class Ad, class OnFilled>
+    friend void answerLoad(Ad& ad, const char* where, OnFilled onFilled);
     explicit TestInterstitial(std::shared_ptr<QtTestAdNetwork::Context> context) : m_context(std::move(context)) {}
 
     void loadAd(const AdRequest&) override
     {
-        const int ticket = m_loads.next();
-        later(shared_from_this(), m_context->config.latencyMs, "Test ad network: interstitial load",
-              [ticket](TestInterstitial& self) {
-                  if (!self.m_loads.current(ticket))
-                      return;
-                  if (!self.m_context->fill.nextLoadFills())
-                      return self.onAdFailedToLoad.raise(kNoFill);
-                  self.m_loaded = true;
-                  self.onAdLoaded.raise();
-              });
+        answerLoad(*this, "Test ad network: interstitial load", [](TestInterstitial&) {});
     }
     bool isLoaded() const override { return m_loaded; }
     void show() override
@@ -278,6 +283,8 @@ private:
 
 class TestRewarded final : public RewardedAd, public std::enable_shared_from_this<TestRewarded> {
 public:
+    template <class Ad, class OnFilled>
+    friend void answerLoad(Ad& ad, const char* where, OnFilled onFilled);
     explicit TestRewarded(std::shared_ptr<QtTestAdNetwork::Context> context)
         : m_context(std::move(context)), m_countdown(0)
     {
@@ -285,16 +292,7 @@ public:
 
     void loadAd(const AdRequest&) override
     {
-        const int ticket = m_loads.next();
-        later(shared_from_this(), m_context->config.latencyMs, "Test ad network: rewarded load",
-              [ticket](TestRewarded& self) {
-                  if (!self.m_loads.current(ticket))
-                      return;
-                  if (!self.m_context->fill.nextLoadFills())
-                      return self.onAdFailedToLoad.raise(kNoFill);
-                  self.m_loaded = true;
-                  self.onAdLoaded.raise();
-              });
+        answerLoad(*this, "Test ad network: rewarded load", [](TestRewarded&) {});
     }
     bool isLoaded() const override { return m_loaded; }
     void show() override
