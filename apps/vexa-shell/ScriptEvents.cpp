@@ -107,6 +107,12 @@ ScriptParse parseScript(const std::string& text)
             if (arguments != 1 || !parseSize(parts[2], event.x, event.y))
                 return fail("resize needs a size: WIDTHxHEIGHT, " + screenSizeLimits());
             event.kind = ScriptEvent::Kind::Resize;
+        } else if (name == "press") {
+            if (arguments != 1 || parts[2].front() == '/' || parts[2].back() == '/' ||
+                parts[2].find("//") != std::string::npos)
+                return fail("press needs one node: a name, or names joined by /");
+            event.kind = ScriptEvent::Kind::Press;
+            event.node = parts[2];
         } else if (name == "screenshot") {
             if (arguments != 1)
                 return fail("screenshot needs one file name");
@@ -116,7 +122,8 @@ ScriptParse parseScript(const std::string& text)
             return fail("unknown event \"" + name + "\"");
         }
         // The times after a wait count from its end.
-        if (event.kind == ScriptEvent::Kind::WaitShown || event.kind == ScriptEvent::Kind::Marker)
+        if (event.kind == ScriptEvent::Kind::WaitShown || event.kind == ScriptEvent::Kind::Marker ||
+            event.kind == ScriptEvent::Kind::Press)
             last = 0;
         result.events.push_back(std::move(event));
     }

@@ -1,6 +1,7 @@
 #include "ScriptRunner.h"
 
 #include "Engine.h"
+#include "NodePath.h"
 #include "QtLog.h"
 #include "QtPlatform.h"
 #include "QtWindow.h"
@@ -13,6 +14,8 @@
 #include <QWindow>
 
 #include <cmath>
+#include <memory>
+#include <optional>
 
 namespace vexa {
 
@@ -23,6 +26,9 @@ namespace {
 constexpr int kTapMilliseconds = 60;
 // How often a held script looks again.
 constexpr int kHoldPollMilliseconds = 10;
+// How long a press waits for its node: a panel opened by the event before appears a
+// frame later and slides in for half a second, even on a loaded machine far less than this.
+constexpr qint64 kPressWaitMilliseconds = 5000;
 
 // To the top-level window, where the platform delivers a real mouse: Qt gives it to the
 // widget under the point (the overlay layer where it draws, the page where it is shown,
@@ -78,7 +84,11 @@ void ScriptRunner::run(const ScriptEvent& event)
     switch (event.kind) {
     case ScriptEvent::Kind::Tap:
         qtLogLine("SCRIPT tap " + std::to_string(event.x) + " " + std::to_string(event.y));
-        tap(event.x, event.y);
+        tap({event.x + 0.5, event.y + 0.5});
+        break;
+    case ScriptEvent::Kind::Press:
+        qtLogLine("SCRIPT press " + event.node);
+        press(event.node);
         break;
     case ScriptEvent::Kind::Back: {
         qtLogLine("SCRIPT back");
@@ -138,17 +148,64 @@ void ScriptRunner::run(const ScriptEvent& event)
 
 void ScriptRunner::holdUntil(std::function<bool()> done) { m_holding = std::move(done); }
 
-void ScriptRunner::tap(int x, int y)
+bool ScriptRunner::tap(QPointF topLeftPixels, std::function<void()> released)
 {
     QtWindow& window = m_platform.window();
-    const QPointF local = window.toWindow(QPointF(x + 0.5, y + 0.5));
+    const QPointF local = window.toWindow(topLeftPixels);
     QPointer<QWindow> target(window.windowHandle());
-    if (!target)
-        return qtLogLine("SCRIPT tap FAILED: the window is not shown");
+    if (!target) {
+        qtLogLine("SCRIPT tap FAILED: the window is not shown");
+        return false;
+    }
     sendMouse(target, QEvent::MouseButtonPress, local);
-    QTimer::singleShot(kTapMilliseconds, this, [target, local] {
+    QTimer::singleShot(kTapMilliseconds, this, [target, local, released = std::move(released)] {
         if (target)
             sendMouse(target, QEvent::MouseButtonRelease, local);
+        if (released)
+            released();
+    });
+    return true;
+}
+
+void ScriptRunner::press(const std::string& node)
+{
+    struct Progress {
+        qint64 giveUpAt = 0;
+        std::string whyNot;
+        // The press point, and the frame it was first seen there: a point that has not
+        // changed from one frame to the next belongs to a node that has stopped moving.
+        std::optional<Vec2> seen;
+        std::uint64_t seenInFrame = 0;
+        bool tapped = false;
+        std::optional<std::uint64_t> releasedInFrame;
+    };
+    auto progress = std::make_shared<Progress>();
+    progress->giveUpAt = m_clock.elapsed() + kPressWaitMilliseconds;
+    holdUntil([this, node, progress] {
+        const std::uint64_t frame = m_engine.clock().frameCount();
+        if (progress->tapped)
+            return progress->releasedInFrame && frame > *progress->releasedInFrame;
+        const Result<Vec2> point = pressPoint(m_engine, node);
+        if (point && progress->seen == *point && frame > progress->seenInFrame) {
+            // The engine's y is up from the bottom, a tap's down from the top.
+            const QPointF topLeft(point->x, m_engine.platform().screen().height() - point->y);
+            qtLogLine("SCRIPT press " + node + " at " + std::to_string(std::lround(topLeft.x())) + " " +
+                      std::to_string(std::lround(topLeft.y())));
+            progress->tapped = true;
+            return !tap(topLeft, [this, progress] { progress->releasedInFrame = m_engine.clock().frameCount(); });
+        }
+        if (!point) {
+            progress->seen.reset();
+            progress->whyNot = point.error();
+        } else if (progress->seen != *point) {
+            progress->seen = *point;
+            progress->seenInFrame = frame;
+            progress->whyNot = "it did not stop moving";
+        }
+        if (m_clock.elapsed() < progress->giveUpAt)
+            return false;
+        qtLogLine("SCRIPT press " + node + " FAILED: " + progress->whyNot);
+        return true;
     });
 }
 

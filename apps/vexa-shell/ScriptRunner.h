@@ -8,6 +8,7 @@
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <QPointF>
 #include <QTimer>
 
 #include <functional>
@@ -30,7 +31,12 @@ public:
 private:
     void scheduleNext();
     void run(const ScriptEvent& event);
-    void tap(int x, int y);
+    // At a point in screen pixels, origin top left; released runs once the release is sent.
+    // false (and a log line) when there is no window to tap.
+    bool tap(QPointF topLeftPixels, std::function<void()> released = {});
+    // Holds until the named node can be pressed and stands still, taps it, and holds until
+    // the release has reached the engine; gives up after a while, saying why.
+    void press(const std::string& node);
     // Holds the events after this one until done() holds; their times count from then.
     void holdUntil(std::function<bool()> done);
 

@@ -41,8 +41,8 @@ const OptionText kOptions[] = {
      "Quit after that many seconds (0 or more, fractions allowed), as a closed window does.\n"
      "Default: run until the window is closed or the shell is stopped (SIGINT, SIGTERM)."},
     {{"script"}, "FILE",
-     "Timed native events: taps, the back key, focus, resizes, screenshots, quit (format\n"
-     "below).\n"
+     "Timed native events: taps, presses of native buttons by name, the back key, focus,\n"
+     "resizes, screenshots, quit (format below).\n"
      "Default: none."},
     {{"screenshot"}, "FILE",
      "A PNG of the window (scene and web view) when the shell quits.\n"
@@ -94,17 +94,28 @@ const char* const kSections =
   <app data>/games/demo. Here <app data> is %1.
 
 Script (--script FILE)
-  One timed event per line: seconds after the start, the event, its arguments. Taps are
-  in device pixels, origin top left. A word starting with # begins a comment, on a line
-  of its own or after an event; blank lines are skipped. Times must not go backwards.
+  One timed event per line: seconds after the start (or after the last wait), the
+  event, its arguments. Taps are in device pixels, origin top left. A word starting
+  with # begins a comment, on a line of its own or after an event; blank lines are
+  skipped. Times must not go backwards.
       # seconds  event         arguments
+      0          wait-shown                  # waits until the page is shown
+      0.5        marker        540 200       # a red box over the page; waits until drawn
       2.5        tap           540 1700
       3          back
-      4          focus-lost
-      4.5        focus-gained
-      5          resize        1920x1080
-      6          screenshot    a.png        # the window, scene and web view
-      7          quit
+      3          press         but_negate    # see below; waits
+      1          focus-lost
+      1.5        focus-gained
+      2          resize        1920x1080
+      3          screenshot    a.png         # the window, scene and web view
+      4          quit
+  press NODE taps the centre of a native node's collision area. NODE is a name, or
+  names joined by /, matched against the end of each active node's path from its root:
+  but_negate, general_panel/Audio and MenuConfigPanel/general_panel/Audio all find the
+  settings panel's sound toggle while it is the only match. It waits until the node is
+  there, the only match, still, on screen and not covered, taps, and waits until the
+  tap's release has reached the shell; after 5 s without that it logs
+  "SCRIPT press NODE FAILED: " and why, and the script goes on.
 
 Quitting
   However the shell quits (the window closed, --run-for over, SIGINT or SIGTERM, a

@@ -927,6 +927,24 @@ def case_overlay_button(ctx):
     shell.stop()
 
 
+def case_press_button(ctx):
+    """A script presses the pause button the page showed by its name: the press waits for
+    the button to slide into its row and reaches the page as its call. A press on a node
+    that is not there says why, and the script goes on."""
+    script = os.path.join(ctx.tmp, 'events.txt')
+    with open(script, 'w') as f:
+        f.write('0 wait-shown\n'
+                '0 press but_nothing\n'
+                '0 press but_pause\n')
+    shell = ctx.start('buttons', extra=['--device', '1080x1920@420', '--script', script])
+    shell.wait_for(r'^PAUSE TAPPED$')
+    # The first place of the row, (4.4, 8.6) on this phone of 100 pixels a unit.
+    expect_in_order(shell.lines, [r'^SCRIPT press but_nothing FAILED: no active node\'s path ends with but_nothing$',
+                                  r'^SCRIPT press but_pause at 980 100$',
+                                  r'^TRACE \S+ evaluateJs vexaToGameOnClickPause\(\)$'])
+    shell.stop()
+
+
 def case_script(ctx):
     """--device and --script: the page sees a phone's viewport, a scripted tap lands in the
     page, a resize turns the screen, screenshots are the window's size."""
@@ -1478,6 +1496,7 @@ CASES = {
     'renderer': case_renderer,
     'script': case_script,
     'overlay-button': case_overlay_button,
+    'press-button': case_press_button,
     'second-shell': case_second_shell,
     'install-failed': case_install_failed,
     'install-failed-window': case_install_failed_window,

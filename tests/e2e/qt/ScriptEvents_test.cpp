@@ -21,14 +21,17 @@ TEST(ScriptEvents, ReadsEveryEventWithItsTimeAndArguments)
                                            "5 quit\n"
                                            "6 wait-shown\n"
                                            "0.5 marker 100 200\n"
-                                           "0 tap 100 200\n");
+                                           "0 tap 100 200\n"
+                                           "1 press but_negate\n"
+                                           "0 press MenuConfigPanel/general_panel/Audio\n");
     ASSERT_EQ(parsed.error, "");
-    ASSERT_EQ(parsed.events.size(), 10u);
-    const Kind kinds[] = {Kind::Tap,        Kind::Back, Kind::FocusLost, Kind::FocusGained, Kind::Resize,
-                          Kind::Screenshot, Kind::Quit, Kind::WaitShown, Kind::Marker,      Kind::Tap};
-    // After a wait the times count from its end, so they may start again from 0.
-    const double times[] = {0.5, 1, 1, 2.25, 3, 4, 5, 6, 0.5, 0};
-    for (std::size_t i = 0; i < 10; ++i) {
+    ASSERT_EQ(parsed.events.size(), 12u);
+    const Kind kinds[] = {Kind::Tap,  Kind::Back,      Kind::FocusLost, Kind::FocusGained,
+                          Kind::Resize, Kind::Screenshot, Kind::Quit,      Kind::WaitShown,
+                          Kind::Marker, Kind::Tap,        Kind::Press,     Kind::Press};
+    // After a wait (a press waits too) the times count from its end, so they may start again from 0.
+    const double times[] = {0.5, 1, 1, 2.25, 3, 4, 5, 6, 0.5, 0, 1, 0};
+    for (std::size_t i = 0; i < 12; ++i) {
         EXPECT_EQ(parsed.events[i].kind, kinds[i]) << i;
         EXPECT_DOUBLE_EQ(parsed.events[i].seconds, times[i]) << i;
     }
@@ -39,6 +42,8 @@ TEST(ScriptEvents, ReadsEveryEventWithItsTimeAndArguments)
     EXPECT_EQ(parsed.events[5].file, "out/shot.png");
     EXPECT_EQ(parsed.events[8].x, 100);
     EXPECT_EQ(parsed.events[8].y, 200);
+    EXPECT_EQ(parsed.events[10].node, "but_negate");
+    EXPECT_EQ(parsed.events[11].node, "MenuConfigPanel/general_panel/Audio");
     EXPECT_EQ(parsed.events[0].line, 3);
 }
 
@@ -68,6 +73,11 @@ TEST(ScriptEvents, RejectsABadLineAndSaysWhichOne)
         {"1 resize 0x1080\n",
          "line 1: resize needs a size: WIDTHxHEIGHT, sides up to 16384 pixels, 33554432 pixels in all"},
         {"1 screenshot\n", "line 1: screenshot needs one file name"},
+        {"1 press\n", "line 1: press needs one node: a name, or names joined by /"},
+        {"1 press Exit Credits\n", "line 1: press needs one node: a name, or names joined by /"},
+        {"1 press general_panel//Audio\n", "line 1: press needs one node: a name, or names joined by /"},
+        {"1 press /Audio\n", "line 1: press needs one node: a name, or names joined by /"},
+        {"1 press general_panel/\n", "line 1: press needs one node: a name, or names joined by /"},
     };
     for (const auto& c : cases) {
         const ScriptParse parsed = parseScript(c.text);

@@ -120,7 +120,8 @@ TEST_F(ShellCommandLineTest, HelpAndVersionAreAskedFor)
          {"Default: the demo game built into vexa-shell.", "Default: a folder of the game's own",
           "<app data>/games/<name>-<hash>", "Here <app data> is /home/player/.local/share/Vexa/vexa-shell.",
           "offscreen (no display) 1080x1920@420", "Default: run until the window is closed",
-          "6          screenshot    a.png        # the window", "\n  3  the game could not be installed",
+          "3          screenshot    a.png         # the window",
+          "3          press         but_negate", "\"SCRIPT press NODE FAILED: \"", "\n  3  the game could not be installed",
           "\n  4  the game is already running", "\n  2  a bad command line", "\n  1  a screenshot"})
         EXPECT_NE(help.find(expected), std::string::npos) << expected;
     // The screen limits --device refuses beyond, as the parser has them.
