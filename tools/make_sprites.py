@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Writes the loading screen's sprites, the overlay's buttons and the default
-application icon under assets/sprites/ as RGBA PNG files.
+"""Writes the loading screen's sprites, the overlay's buttons, the confirmation
+panel's dim, boxes and yes/no buttons and the default application icon under
+assets/sprites/ as RGBA PNG files.
 
 Plain zlib and struct, no imaging library: run it again after changing a shape.
 """
@@ -176,6 +177,60 @@ BUTTONS = {
 }
 
 
+# The confirmation panel: the dim, the dialog boxes and the yes and no buttons.
+PANEL_BUTTON = 150  # pixels: 1.5 game units
+
+
+def scaled(pixel, size, design=BUTTON):
+    """A pixel function drawn for a design-pixel square, sampled on a size-pixel one."""
+    k = design / size
+    return lambda x, y: pixel((x + 0.5) * k - 0.5, (y + 0.5) * k - 0.5)
+
+
+def blackscreen(x, y):
+    # Only the tint's alpha changes, so the image itself is black.
+    return (0, 0, 0, 255)
+
+
+def dialog_box(width, height):
+    """A rounded box: deep violet to blue, an orange frame and a lighter title band."""
+    radius, border, band = 40, 8, 150
+
+    def pixel(x, y):
+        outer = rounded_rect_coverage(x, y, width, height, radius)
+        if outer <= 0:
+            return (0, 0, 0, 0)
+        inner = rounded_rect_coverage(x - border, y - border, width - 2 * border, height - 2 * border, radius - border)
+        colour = mix((58, 34, 110), (22, 26, 70), y / (height - 1))
+        if y < band:
+            colour = mix(colour, (255, 255, 255), 0.08)
+        colour = mix((255, 108, 0), colour, inner)
+        return colour + (round(outer * 255),)
+    return pixel
+
+
+def glyph_cross(px, py):
+    return max(stroke(px, py, [(42, 42), (88, 88)], 16), stroke(px, py, [(88, 42), (42, 88)], 16))
+
+
+def glyph_check(px, py):
+    return stroke(px, py, [(38, 68), (57, 87), (93, 47)], 16)
+
+
+CONFIRM_BUTTONS = {
+    "but_no": ((210, 45, 55), glyph_cross),
+    "but_yes": ((40, 170, 90), glyph_check),
+}
+
+
+def write_confirm_panel():
+    write_png("blackscreen", 16, 16, blackscreen)
+    write_png("confirm_box", 880, 620, dialog_box(880, 620))
+    write_png("confirm_box_landscape", 1200, 620, dialog_box(1200, 620))
+    for name, (face, glyph) in CONFIRM_BUTTONS.items():
+        write_png(name, PANEL_BUTTON, PANEL_BUTTON, scaled(round_button(face, glyph), PANEL_BUTTON))
+
+
 if __name__ == "__main__":
     os.makedirs(ROOT, exist_ok=True)
     write_png("preloader_bg", 108, 192, background)
@@ -184,3 +239,4 @@ if __name__ == "__main__":
     write_png("app_icon", 256, 256, app_icon)
     for name, (face, glyph) in BUTTONS.items():
         write_png(name, BUTTON, BUTTON, round_button(face, glyph))
+    write_confirm_panel()

@@ -11,6 +11,7 @@
 #include "shell/ShellContext.h"
 #include "webhost/CPreloader.h"
 #include "webhost/CWebView.h"
+#include "widgets/CConfirmPanel.h"
 #include "widgets/CGfxButton.h"
 #include "widgets/CTextButton.h"
 #include "widgets/CToggle.h"
@@ -32,6 +33,7 @@ void registerShellComponents(ComponentRegistry& registry)
     registry.add<CAdsManager>("CAdsManager");
     registry.add<CAdVideoManager>("CAdVideoManager");
     registry.add<CInterface>("CInterface");
+    registry.add<CConfirmPanel>("CConfirmPanel");
 }
 
 ShellApp::ShellApp(Platform& platform, std::string assetsRoot, Log::Sink logSink)

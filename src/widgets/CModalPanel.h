@@ -5,7 +5,9 @@
 //
 // The templates put the root at the canvas's bottom edge (y -9.6) and the box
 // at local y 9.6, the canvas's centre, which is where the entry brings it; the
-// animations start and end it at local y -2, below the screen.
+// animations start and end it at local y -2, below the screen. The blocker
+// carries a transparent sprite drawn above the buttons, so that its collider
+// stands in front of theirs.
 #include "Component.h"
 #include "Tweens.h"
 
