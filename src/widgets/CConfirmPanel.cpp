@@ -26,7 +26,8 @@ void CConfirmPanel::onCreate()
 
     _oTitle = _findPart<Text>("general_panel/text_title/Text", "text");
     _oExpl = _findPart<Text>("general_panel/text_expl/Text", "text");
-    for (auto [text, szText] : {std::pair{_oTitle, &CLang::TEXT_WARNING}, std::pair{_oExpl, &CLang::TEXT_MSG_EXIT_FROM_GAME}}) {
+    for (auto [text, szText] :
+         {std::pair{_oTitle, &CLang::TEXT_WARNING}, std::pair{_oExpl, &CLang::TEXT_MSG_EXIT_FROM_GAME}}) {
         if (!text) {
             complete = false;
             continue;
