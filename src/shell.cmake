@@ -14,6 +14,8 @@ vexa_shell_folder(widgets DEPS app utils)
 vexa_shell_folder(overlay DEPS widgets ads app layout utils)
 vexa_shell_folder(webhost DEPS overlay app ads utils)
 vexa_shell_folder(achievements DEPS app utils)
+# The back key's questions and the focus calls, over the page and the overlay.
+vexa_shell_folder(backkey DEPS webhost overlay widgets app utils)
 # Boots the shell: links every folder above.
 vexa_shell_root(shell)
 

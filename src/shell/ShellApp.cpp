@@ -7,6 +7,7 @@
 #include "app/CMain.h"
 #include "app/CPerformanceMeter.h"
 #include "app/CSoundManager.h"
+#include "backkey/CAndroidGUIController.h"
 #include "overlay/CInterface.h"
 #include "shell/ShellContext.h"
 #include "webhost/CPreloader.h"
@@ -34,6 +35,7 @@ void registerShellComponents(ComponentRegistry& registry)
     registry.add<CAdVideoManager>("CAdVideoManager");
     registry.add<CInterface>("CInterface");
     registry.add<CConfirmPanel>("CConfirmPanel");
+    registry.add<CAndroidGUIController>("CAndroidGUIController");
 }
 
 ShellApp::ShellApp(Platform& platform, std::string assetsRoot, Log::Sink logSink)

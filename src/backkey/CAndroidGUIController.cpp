@@ -1,0 +1,95 @@
+#include "backkey/CAndroidGUIController.h"
+
+#include "Engine.h"
+#include "app/CLang.h"
+#include "app/CMain.h"
+#include "app/settings.h"
+#include "overlay/CInterface.h"
+#include "webhost/CWebView.h"
+#include "widgets/CConfirmPanel.h"
+
+namespace vexa {
+
+void CAndroidGUIController::onStart() { _oConfirmPanel = {}; }
+
+void CAndroidGUIController::onUpdate()
+{
+    if (!engine().keyDown(Key::Escape))
+        return;
+    CConfirmPanel* panel = _setPanel();
+    if (!panel)
+        return;
+    const int state = CMain::s_oMain ? CMain::s_oMain->getState() : settings::STATE_MENU;
+    if (state == settings::STATE_GAME)
+        _setBack(*panel);
+    else if (state == settings::STATE_MENU)
+        _setExit(*panel);
+}
+
+CConfirmPanel* CAndroidGUIController::_livePanel() const
+{
+    Node* root = _oConfirmPanel.resolve(engine());
+    return root && !root->isDestroyPending() ? root->getComponent<CConfirmPanel>() : nullptr;
+}
+
+CConfirmPanel* CAndroidGUIController::_setPanel()
+{
+    // A second press re-arms the open panel instead of stacking another.
+    if (CConfirmPanel* open = _livePanel())
+        return open;
+    const char* path = CMain::s_bOrientationPortrait ? "prefab/ConfirmPanel" : "prefab/ConfirmPanelLandscape";
+    Result<Node*> root = engine().instantiate(path);
+    VEXA_FAIL_COND_V(!root, nullptr, "CAndroidGUIController: " + root.error());
+    _oConfirmPanel = *root;
+    CConfirmPanel* panel = _livePanel();
+    VEXA_FAIL_COND_V(!panel, nullptr, std::string("CAndroidGUIController: ") + path + " has no usable CConfirmPanel");
+    return panel;
+}
+
+void CAndroidGUIController::_setExit(CConfirmPanel& panel)
+{
+    panel.setConfirmBut([this](const std::optional<ParamList>& p) { _onConfirmExit(p); });
+    panel.setNegateBut([this](const std::optional<ParamList>& p) { _onNegateExit(p); });
+    _setWebViewVisible(false);
+}
+
+void CAndroidGUIController::_setBack(CConfirmPanel& panel)
+{
+    panel.setExplText(CLang::TEXT_MSG_BACK_HOME);
+    panel.setConfirmBut([this](const std::optional<ParamList>& p) { _onConfirmBack(p); });
+    panel.setNegateBut([this](const std::optional<ParamList>& p) { _onNegateExit(p); });
+    _setWebViewVisible(false);
+}
+
+void CAndroidGUIController::_onConfirmExit(const std::optional<ParamList>&) { engine().platform().quit(); }
+
+void CAndroidGUIController::_onConfirmBack(const std::optional<ParamList>&)
+{
+    if (CInterface::s_oInterface)
+        CInterface::s_oInterface->onHome({});
+    if (Node* root = _oConfirmPanel.resolve(engine()))
+        engine().destroy(*root);
+    _oConfirmPanel = {};
+    _setWebViewVisible(true);
+}
+
+void CAndroidGUIController::_onNegateExit(const std::optional<ParamList>&)
+{
+    _setWebViewVisible(true);
+    // The panel removes itself once this returns.
+    _oConfirmPanel = {};
+}
+
+void CAndroidGUIController::onApplicationFocus(bool hasFocus)
+{
+    if (WebView* view = CWebView::s_oWebView)
+        view->evaluateJs(hasFocus ? "vexaToGameResume()" : "vexaToGamePause()");
+}
+
+void CAndroidGUIController::_setWebViewVisible(bool visible)
+{
+    if (WebView* view = CWebView::s_oWebView)
+        view->setVisible(visible);
+}
+
+} // namespace vexa

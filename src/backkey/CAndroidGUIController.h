@@ -1,0 +1,36 @@
+#pragma once
+// The device's back key and the application's focus. The back key never acts at
+// once: it asks, on the confirmation panel, whether to leave the application (on
+// the home page of games) or to go back to that page (inside a game). The web
+// view is drawn above every native element, so it hides while the question is open.
+#include "Component.h"
+#include "utils/ParamList.h"
+
+#include <optional>
+
+namespace vexa {
+
+class CConfirmPanel;
+
+class CAndroidGUIController : public Component {
+protected:
+    void onStart() override;
+    void onUpdate() override;
+    void onApplicationFocus(bool hasFocus) override;
+
+private:
+    // The open panel, or a new one; null when its template cannot be built.
+    CConfirmPanel* _setPanel();
+    void _setExit(CConfirmPanel& panel);
+    void _setBack(CConfirmPanel& panel);
+    void _onConfirmExit(const std::optional<ParamList>& aParam);
+    void _onConfirmBack(const std::optional<ParamList>& aParam);
+    void _onNegateExit(const std::optional<ParamList>& aParam);
+    CConfirmPanel* _livePanel() const;
+    static void _setWebViewVisible(bool visible);
+
+    // The root of the panel this controller opened; a destroyed one resolves to none.
+    NodeHandle _oConfirmPanel;
+};
+
+} // namespace vexa

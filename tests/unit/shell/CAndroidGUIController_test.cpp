@@ -1,0 +1,160 @@
+// The back key's questions and the focus calls on a booted shell: what the
+// player sees (the panel, the hidden page) and what each answer does.
+#include "Camera.h"
+#include "HeadlessPlatform.h"
+#include "ShellTestSupport.h"
+#include "Text.h"
+#include "app/CLang.h"
+#include "app/settings.h"
+#include "widgets/CConfirmPanel.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace vexa {
+namespace {
+
+class BackKey : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        shell.bootAndInstall();
+        view().clearRecords();
+    }
+    HeadlessWebView& view() { return *shell.webView(); }
+    void back()
+    {
+        shell.platform().pressKey(Key::Escape);
+        shell.harness->frame();
+    }
+    std::vector<Node*> panels()
+    {
+        std::vector<Node*> found;
+        for (const auto& root : shell.engine().roots())
+            if (root->name() == "ConfirmPanel" && !root->isDestroyPending())
+                found.push_back(root.get());
+        return found;
+    }
+    Node& panel()
+    {
+        std::vector<Node*> open = panels();
+        EXPECT_EQ(open.size(), 1u);
+        return *open.at(0);
+    }
+    std::string question() { return panel().findChild("general_panel/text_expl/Text")->getComponent<Text>()->text(); }
+    void press(const char* button)
+    {
+        const Vec3 at = panel().findChild(std::string("general_panel/") + button)->worldPosition();
+        const Vec2 point = shell.engine().mainCamera()->worldToScreen({at.x, at.y});
+        shell.platform().pointerDown(point);
+        shell.harness->frame();
+        shell.platform().pointerUp(point);
+        shell.harness->frame();
+        shell.harness->frame(); // the panel's deferred destroy
+    }
+    void enterGame() { CMain::s_oMain->changeState(settings::STATE_GAME); }
+
+    test::BootedShell shell;
+};
+
+TEST_F(BackKey, OnTheHomePageItAsksToLeaveNegateReturnsAndConfirmQuits)
+{
+    ASSERT_TRUE(view().visible());
+    back();
+    EXPECT_EQ(question(), CLang::TEXT_MSG_EXIT_FROM_GAME);
+    EXPECT_FALSE(view().visible()) << "the page would hide the question";
+
+    press("but_negate");
+    EXPECT_TRUE(panels().empty());
+    EXPECT_TRUE(view().visible());
+    EXPECT_EQ(shell.platform().quitCount(), 0);
+
+    // The negated panel went: the next press builds a new one.
+    back();
+    EXPECT_EQ(question(), CLang::TEXT_MSG_EXIT_FROM_GAME);
+    press("but_confirm");
+    EXPECT_EQ(shell.platform().quitCount(), 1);
+}
+
+TEST_F(BackKey, InsideAGameConfirmGoesHomeAndNegateLeavesTheGameAsItWas)
+{
+    enterGame();
+    back();
+    EXPECT_EQ(question(), CLang::TEXT_MSG_BACK_HOME);
+    press("but_negate");
+    EXPECT_TRUE(view().visible());
+    EXPECT_TRUE(view().loadedUrls().empty());
+    EXPECT_EQ(CMain::s_oMain->getState(), settings::STATE_GAME);
+
+    back();
+    press("but_confirm");
+    EXPECT_TRUE(panels().empty());
+    EXPECT_TRUE(view().visible());
+    EXPECT_EQ(view().loadedUrls(), (std::vector<std::string>{settings::homePage(shell.platform())}));
+    EXPECT_EQ(CMain::s_oMain->getState(), settings::STATE_MENU);
+    EXPECT_EQ(shell.platform().quitCount(), 0);
+}
+
+TEST_F(BackKey, ASecondPressReArmsTheOnePanelForTheCurrentState)
+{
+    back();
+    Node* first = &panel();
+    view().setVisible(true); // as if something showed the page meanwhile
+    enterGame();
+    back();
+    EXPECT_EQ(&panel(), first);
+    EXPECT_EQ(question(), CLang::TEXT_MSG_BACK_HOME);
+    EXPECT_FALSE(view().visible());
+    // The re-armed callbacks are the home question's.
+    press("but_confirm");
+    EXPECT_EQ(shell.platform().quitCount(), 0);
+    EXPECT_EQ(CMain::s_oMain->getState(), settings::STATE_MENU);
+}
+
+TEST_F(BackKey, APanelKeepsTheTemplateOfTheOrientationItOpenedIn)
+{
+    back();
+    Node* upright = &panel();
+    const float uprightBox = upright->findChild("general_panel")->worldPosition().y;
+    shell.platform().setScreenSize(1920, 1080);
+    shell.harness->frames(3);
+    ASSERT_FALSE(CMain::s_bOrientationPortrait);
+    EXPECT_EQ(&panel(), upright);
+    EXPECT_EQ(upright->findChild("general_panel")->worldPosition().y, uprightBox);
+    press("but_negate");
+
+    back();
+    EXPECT_NE(&panel(), upright);
+    EXPECT_NE(panel().findChild("general_panel"), nullptr);
+    EXPECT_EQ(question(), CLang::TEXT_MSG_EXIT_FROM_GAME);
+}
+
+TEST(BackKeyFocus, FocusChangesCallThePageOnceEachAndNothingWithoutItsWebView)
+{
+    test::BootedShell shell;
+    shell.boot();
+    // Reported in the first frame, before the web view is made in it.
+    shell.platform().loseFocus();
+    shell.platform().gainFocus();
+    shell.harness->frame();
+    ASSERT_NE(shell.webView(), nullptr);
+    EXPECT_TRUE(shell.webView()->evaluated().empty());
+
+    shell.platform().loseFocus();
+    shell.harness->frame();
+    shell.platform().gainFocus();
+    shell.harness->frame();
+    EXPECT_EQ(shell.webView()->evaluated(), (std::vector<std::string>{"vexaToGamePause()", "vexaToGameResume()"}));
+
+    shell.engine().destroy(*shell.engine().find("WebView"));
+    shell.harness->frame();
+    ASSERT_EQ(shell.webView(), nullptr);
+    shell.platform().loseFocus();
+    shell.harness->frame(); // a destroyed web view is none: nothing to call, nothing to crash on
+    EXPECT_EQ(CWebView::s_oWebView, nullptr);
+}
+
+} // namespace
+} // namespace vexa
