@@ -21,6 +21,10 @@ protected:
     void SetUp() override
     {
         shell.bootAndInstall();
+        // The page is shown once it says it is ready.
+        origin = shell.pageOrigin();
+        view().postMessage(R"({"action":"game_ready"})", origin);
+        shell.harness->frame();
         view().clearRecords();
     }
     HeadlessWebView& view() { return *shell.webView(); }
@@ -54,9 +58,15 @@ protected:
         shell.harness->frame();
         shell.harness->frame(); // the panel's deferred destroy
     }
-    void enterGame() { CMain::s_oMain->changeState(settings::STATE_GAME); }
+    void enterGame()
+    {
+        view().postMessage(R"({"action":"game_init","params":{"orientation":"portrait","gamename":"g1"}})", origin);
+        shell.harness->frame();
+        ASSERT_EQ(CMain::s_oMain->getState(), settings::STATE_GAME);
+    }
 
     test::BootedShell shell;
+    std::string origin;
 };
 
 TEST_F(BackKey, OnTheHomePageItAsksToLeaveNegateReturnsAndConfirmQuits)
