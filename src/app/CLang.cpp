@@ -27,6 +27,8 @@ std::string CLang::TEXT_CONFIGMENU_LEADERBOARD;
 std::string CLang::TEXT_CUR_LANGUAGE;
 std::string CLang::TEXT_INSTALL_FAILED;
 std::string CLang::TEXT_ALREADY_RUNNING;
+std::string CLang::TEXT_SETTINGS;
+std::string CLang::TEXT_CREDITS_MADE_BY;
 
 namespace {
 
@@ -36,7 +38,7 @@ struct TextRow {
     std::array<const char*, 6> wording;
 };
 
-constexpr std::array<TextRow, 18> kTexts = {{
+constexpr std::array<TextRow, 20> kTexts = {{
     {&CLang::TEXT_WARNING,
      {"WARNING",
       "ATTENZIONE",
@@ -163,6 +165,20 @@ constexpr std::array<TextRow, 18> kTexts = {{
       "El juego ya se está ejecutando.",
       "O jogo já está em execução.",
       "Das Spiel läuft bereits."}},
+    {&CLang::TEXT_SETTINGS,
+     {"SETTINGS",
+      "IMPOSTAZIONI",
+      "PARAMÈTRES",
+      "AJUSTES",
+      "CONFIGURAÇÕES",
+      "EINSTELLUNGEN"}},
+    {&CLang::TEXT_CREDITS_MADE_BY,
+     {"MADE BY",
+      "REALIZZATO DA",
+      "CRÉÉ PAR",
+      "CREADO POR",
+      "CRIADO POR",
+      "ENTWICKELT VON"}},
 }};
 
 } // namespace

@@ -42,6 +42,9 @@ public:
     // The loading screen's texts in place of its percentage when the game cannot start.
     static std::string TEXT_INSTALL_FAILED;
     static std::string TEXT_ALREADY_RUNNING;
+    // The settings panel's title and the credits panel's line above the maker.
+    static std::string TEXT_SETTINGS;
+    static std::string TEXT_CREDITS_MADE_BY;
 
     // Every text empty again, as before the first setLanguage (a new boot).
     static void resetShared();

@@ -6,6 +6,7 @@
 #include "WebView.h"
 #include "ads/CAdsManager.h"
 #include "app/CMain.h"
+#include "app/ShellHooks.h"
 #include "app/settings.h"
 #include "layout/screen_manager.h"
 #include "widgets/CGfxButton.h"
@@ -82,8 +83,14 @@ void CInterface::onStart()
         screen_manager::anchorElement(*_oHomeBut, AnchorKind::UpperLeft);
     }
     _oConfigBut = node().findChild("Config");
-    if (_oConfigBut)
+    if (CGfxButton* config = buttonOf(_oConfigBut)) {
+        config->addEventListener(settings::ON_MOUSE_UP, [this](const std::optional<ParamList>& p) { _onConfig(p); }, {});
         screen_manager::anchorElement(*_oConfigBut, AnchorKind::UpperLeft);
+    }
+    // Laid out while out of view, so they appear in place.
+    for (Node* button : {_oHomeBut, _oConfigBut})
+        if (button)
+            button->setActive(false);
 
     createDynamicButton(BUT_EXIT, &CInterface::_onExit);
     createDynamicButton(BUT_HELP, &CInterface::_onHelp);
@@ -131,18 +138,12 @@ void CInterface::_applyLayout(const Layout& layout, bool portrait)
     vDynButStartPos = layout.vDynButStartPos;
     vHomePos = layout.vHomePos;
     vConfigPos = layout.vConfigPos;
-    for (auto [button, pos] : {std::pair{_oHomeBut, vHomePos}, std::pair{_oConfigBut, vConfigPos}}) {
-        if (!button)
-            continue;
-        button->setLocalPosition(pos);
-        screen_manager::anchorElement(*button, fixedAnchor(portrait));
-    }
-    for (std::size_t i = 0; i < kNames.size(); ++i) {
-        if (_aDynamicButShown[i])
-            continue;
-        _aDynamicBut[i]->setLocalPosition(vDynButStartPos);
-        screen_manager::anchorElement(*_aDynamicBut[i], dynamicAnchor(portrait));
-    }
+    for (auto [button, pos] : {std::pair{_oHomeBut, vHomePos}, std::pair{_oConfigBut, vConfigPos}})
+        if (button)
+            _placeAnchored(*button, pos, fixedAnchor(portrait));
+    for (std::size_t i = 0; i < kNames.size(); ++i)
+        if (!_aDynamicButShown[i])
+            _placeAnchored(*_aDynamicBut[i], vDynButStartPos, dynamicAnchor(portrait));
     // The shown ones take their row places of the new layout.
     reorderButton();
 }
@@ -186,14 +187,19 @@ void CInterface::reorderButton()
     }
 }
 
+void CInterface::_placeAnchored(Node& node, const Vec3& designPos, AnchorKind kind)
+{
+    engine().tweens().cancelAll(node);
+    node.setLocalPosition(designPos);
+    screen_manager::anchorElement(node, kind);
+}
+
 void CInterface::_slideAnchored(Node& node, const Vec3& designPos, AnchorKind kind)
 {
     const Vec3 from = node.localPosition();
-    node.setLocalPosition(designPos);
-    screen_manager::anchorElement(node, kind);
+    _placeAnchored(node, designPos, kind);
     const Vec3 to = node.localPosition();
     node.setLocalPosition(from);
-    engine().tweens().cancelAll(node);
     engine().tweens().move(node, MoveTarget::to(to), true, slide());
 }
 
@@ -232,6 +238,24 @@ void CInterface::onHome(const std::optional<ParamList>&)
     screen_manager::webView()->loadUrl(settings::homePage(engine().platform()));
     CAdsManager::s_oAdsManager->showInterstitial({});
     CMain::s_oMain->changeState(settings::STATE_MENU);
+}
+
+void CInterface::onPageShown()
+{
+    for (Node* button : {_oHomeBut, _oConfigBut})
+        if (button)
+            button->setActive(true);
+}
+
+void CInterface::_onConfig(const std::optional<ParamList>&)
+{
+    const char* panel = CMain::s_bOrientationPortrait ? "prefab/MenuConfigPanel" : "prefab/MenuConfigPanelLandscape";
+    // Without the panel the hidden page would leave the player nothing to tap.
+    if (auto made = engine().instantiate(panel); !made) {
+        engine().log().line("CInterface: no settings panel: " + made.error());
+        return;
+    }
+    ShellHooks::call(ShellHooks::setWebViewVisible, false);
 }
 
 void CInterface::_evaluate(const char* szStatement) const

@@ -33,6 +33,9 @@ public:
     void reorderButton();
     void checkButPos() const;
     void onHome(const std::optional<ParamList>& aParam);
+    // The page is on screen: Home and Config come into view. Until then there is
+    // no game to leave and no page to hide, so the loading screen stands alone.
+    void onPageShown();
 
     bool isShown(const std::string& name) const
     {
@@ -59,10 +62,14 @@ private:
     void createDynamicButton(const std::string& szSprite, void (CInterface::*callback)(const std::optional<ParamList>&));
     int getNumDynBut() const;
     void _applyLayout(const Layout& layout, bool portrait);
+    // Puts the node at designPos anchored to its edge. A slide still running would
+    // carry it on to where an earlier layout wanted it, so it ends here.
+    void _placeAnchored(Node& node, const Vec3& designPos, AnchorKind kind);
     // Slides the node to where the layout keeps designPos at its edge, and renews
     // its anchoring there, so later layout passes keep it in place.
     void _slideAnchored(Node& node, const Vec3& designPos, AnchorKind kind);
     void _evaluate(const char* szStatement) const;
+    void _onConfig(const std::optional<ParamList>& aParam);
     void _onExit(const std::optional<ParamList>& aParam);
     void _onHelp(const std::optional<ParamList>& aParam);
     void _onRestart(const std::optional<ParamList>& aParam);

@@ -114,6 +114,8 @@ void onGameReady(const Message& m)
     callPage(CMain::s_bAudioActive ? "vexaToGameUnmute()" : "vexaToGameMute()");
     if (CWebView::s_oWebView)
         CWebView::s_oWebView->setVisible(true);
+    if (CInterface::s_oInterface)
+        CInterface::s_oInterface->onPageShown();
     if (Node* preloader = m.engine.find("Preloader"))
         preloader->setActive(false);
 }

@@ -1,6 +1,8 @@
 // The overlay on a booted shell: the row of optional buttons, taps reaching
-// the page, and the row kept across a turn of the screen.
+// the page, the row kept across a turn of the screen and layout passes, Home
+// and Config at their edge, and the settings panel they open.
 #include "BoxCollider2D.h"
+#include "Camera.h"
 #include "HeadlessPlatform.h"
 #include "ShellTestSupport.h"
 #include "SpriteRenderer.h"
@@ -17,6 +19,17 @@
 namespace vexa {
 namespace {
 
+// A press and a release, a frame each, at the centre of the node on the screen.
+void tapAt(test::BootedShell& shell, const Node& node)
+{
+    const Vec3 w = node.worldPosition();
+    const Vec2 point = shell.engine().mainCamera()->worldToScreen({w.x, w.y});
+    shell.platform().pointerDown(point);
+    shell.harness->frame();
+    shell.platform().pointerUp(point);
+    shell.harness->frame();
+}
+
 const std::vector<std::string> kAll{CInterface::BUT_EXIT, CInterface::BUT_HELP, CInterface::BUT_RESTART,
                                     CInterface::BUT_GAMECONFIG, CInterface::BUT_PAUSE};
 
@@ -27,6 +40,7 @@ protected:
         shell.bootAndInstall();
         ASSERT_NE(CInterface::s_oInterface, nullptr);
         ui = CInterface::s_oInterface;
+        view().postMessage(R"({"action":"game_ready"})");
         view().clearRecords();
     }
     HeadlessWebView& view() { return *shell.webView(); }
@@ -38,19 +52,9 @@ protected:
             shell.harness->frame();
     }
     Vec3 at(const std::string& name) { return button(name).localPosition(); }
-    // The screen point (origin bottom left) at the centre of a node, for the 1080 x 1920 screen.
-    Vec2 screenPoint(const Node& node)
-    {
-        const Vec3 w = node.worldPosition();
-        return {540 + w.x * 100, 960 + w.y * 100};
-    }
-    void tap(const Node& node)
-    {
-        shell.platform().pointerDown(screenPoint(node));
-        shell.harness->frame();
-        shell.platform().pointerUp(screenPoint(node));
-        shell.harness->frame();
-    }
+    void tap(const Node& node) { tapAt(shell, node); }
+    Node& home() { return *ui->node().findChild("Home"); }
+    Node& config() { return *ui->node().findChild("Config"); }
 
     test::BootedShell shell;
     CInterface* ui = nullptr;
@@ -197,6 +201,184 @@ TEST_F(Overlay, HomeHidesEveryButtonLoadsTheHomePageAndGoesBackToTheMenu)
     EXPECT_EQ(shell.platform().requestedOrientations().back(), ScreenOrientation::Portrait);
     EXPECT_EQ(CMain::s_oMain->getState(), settings::STATE_MENU);
     EXPECT_EQ(interstitial->record().showCount(), 1) << "Home asks for the loaded interstitial";
+}
+
+// Past the banner's first request (and its delay).
+HeadlessBannerView* requestedBanner(test::BootedShell& shell)
+{
+    HeadlessAdNetwork& ads = shell.platform().ads();
+    if (!shell.runUntil([&] { return !ads.banners().empty(); }))
+        return nullptr;
+    return ads.banners().back().get();
+}
+
+// The banner's arrival lays the screen out again while a button slides in.
+TEST(OverlayRow, ShownButtonsKeepTheirRowPlacesWhenABannerComesDuringTheirSlide)
+{
+    for (const auto& [width, height] : {std::pair{1080, 1920}, std::pair{1920, 1080}}) {
+        SCOPED_TRACE(width);
+        HeadlessOptions options;
+        options.width = width;
+        options.height = height;
+        test::BootedShell shell{test::singlePagePackage(), options};
+        shell.bootAndInstall();
+        CInterface& ui = *CInterface::s_oInterface;
+        auto at = [&](const char* name) { return ui.dynamicButton(name)->localPosition(); };
+        ui.insertButton(CInterface::BUT_EXIT);
+        ui.insertButton(CInterface::BUT_RESTART);
+        shell.harness->frames(60);
+        const Vec3 exit = at(CInterface::BUT_EXIT);
+        const Vec3 restart = at(CInterface::BUT_RESTART);
+        ui.insertButton(CInterface::BUT_PAUSE);
+        shell.harness->frames(10);
+
+        HeadlessBannerView* banner = requestedBanner(shell);
+        ASSERT_NE(banner, nullptr);
+        banner->succeedLoad();
+        ASSERT_TRUE(banner->visible());
+        shell.harness->frames(60);
+        EXPECT_EQ(at(CInterface::BUT_EXIT), exit);
+        EXPECT_EQ(at(CInterface::BUT_RESTART), restart);
+        const Vec3 third = CMain::s_bOrientationPortrait ? Vec3{1.1f - screen_manager::s_iOffsetX, exit.y, exit.z}
+                                                         : Vec3{exit.x, 1.1f - screen_manager::s_iOffsetY, exit.z};
+        EXPECT_NEAR(at(CInterface::BUT_PAUSE).x, third.x, 1e-5) << "its slide ends in the row";
+        EXPECT_NEAR(at(CInterface::BUT_PAUSE).y, third.y, 1e-5);
+    }
+}
+
+// A turn during a slide: every button ends where the new layout wants it.
+TEST_F(Overlay, ATurnDuringTheSlidesLeavesEveryButtonInItsNewPlace)
+{
+    ui->insertButton(CInterface::BUT_EXIT);
+    ui->insertButton(CInterface::BUT_HELP);
+    settle();
+    ui->hideButton(CInterface::BUT_EXIT); // help slides to the first place, exit out of view
+    ui->insertButton(CInterface::BUT_PAUSE);
+    shell.harness->frames(10);
+    shell.platform().setScreenSize(1920, 1080);
+    shell.harness->frame();
+    settle();
+    ASSERT_FALSE(CMain::s_bOrientationPortrait);
+    const float x = -8.6f + screen_manager::s_iOffsetX;
+    const float top = -screen_manager::s_iOffsetY;
+    EXPECT_NEAR(at(CInterface::BUT_EXIT).x, x, 1e-5);
+    EXPECT_NEAR(at(CInterface::BUT_EXIT).y, 8.6f + top, 1e-5) << "parked above the landscape canvas";
+    EXPECT_NEAR(at(CInterface::BUT_HELP).x, x, 1e-5);
+    EXPECT_NEAR(at(CInterface::BUT_HELP).y, 4.4f + top, 1e-5);
+    EXPECT_NEAR(at(CInterface::BUT_PAUSE).x, x, 1e-5);
+    EXPECT_NEAR(at(CInterface::BUT_PAUSE).y, 2.75f + top, 1e-5);
+}
+
+TEST_F(Overlay, ConfigOpensTheSettingsPanelOfTheOrientationAndHidesThePage)
+{
+    for (const auto& [width, height] : {std::pair{1080, 1920}, std::pair{1920, 1080}}) {
+        SCOPED_TRACE(width);
+        shell.platform().setScreenSize(width, height);
+        shell.harness->frame();
+        settle();
+        ASSERT_TRUE(view().visible());
+        tap(config());
+        Node* panel = shell.engine().find("MenuConfigPanel");
+        ASSERT_NE(panel, nullptr);
+        EXPECT_FALSE(view().visible());
+        // The dialog box of the template made for this orientation: wider than high sideways, and on screen.
+        const SpriteRenderer* box = panel->findChild("general_panel")->getComponent<SpriteRenderer>();
+        const Vec2 size = box->worldSize();
+        EXPECT_EQ(size.x > size.y, !CMain::s_bOrientationPortrait);
+        const Camera& camera = *shell.engine().mainCamera();
+        const Vec3 centre = box->node().worldPosition();
+        EXPECT_LE(std::abs(centre.x) + size.x / 2, camera.orthographicSize() * width / height);
+        EXPECT_LE(std::abs(centre.y) + size.y / 2, camera.orthographicSize());
+
+        // Closed by a turn (the controller's), as a player would leave it.
+        shell.engine().destroy(*panel);
+        shell.harness->frame();
+        view().setVisible(true);
+    }
+}
+
+// Before the page is shown (the install, a launch that failed) there is no game
+// to go home from and no page to hide: Home and Config stay out of view, laid
+// out all the same.
+TEST(OverlayBeforeThePage, HomeAndConfigAppearWithThePageInTheirPlaces)
+{
+    test::BootedShell shell;
+    shell.bootAndInstall();
+    CInterface& ui = *CInterface::s_oInterface;
+    Node& home = *ui.node().findChild("Home");
+    Node& config = *ui.node().findChild("Config");
+    HeadlessWebView& view = *shell.webView();
+    EXPECT_FALSE(home.activeSelf());
+    EXPECT_FALSE(config.activeSelf());
+    tapAt(shell, home);
+    tapAt(shell, config);
+    EXPECT_EQ(view.loadedUrls().size(), 1u) << "only the installed page";
+    EXPECT_EQ(shell.engine().find("MenuConfigPanel"), nullptr);
+
+    shell.platform().setScreenSize(1920, 1080);
+    shell.harness->frames(2);
+    view.postMessage(R"({"action":"game_ready"})");
+    shell.harness->frame();
+    EXPECT_TRUE(home.activeInHierarchy());
+    EXPECT_TRUE(config.activeInHierarchy());
+    const float bottom = screen_manager::s_iOffsetY + screen_manager::calculateBannerHeight();
+    EXPECT_NEAR(home.localPosition().x, -8.6f + screen_manager::s_iOffsetX, 1e-5);
+    EXPECT_NEAR(home.localPosition().y, -4.4f + bottom, 1e-5);
+    EXPECT_NEAR(config.localPosition().y, -2.63f + bottom, 1e-5);
+    tapAt(shell, config);
+    EXPECT_NE(shell.engine().find("MenuConfigPanel"), nullptr);
+}
+
+struct EdgeCase {
+    int width, height;
+    std::optional<float> homeX, homeY, configX, configY, parkedX;
+};
+
+// Home and Config at their edge on phones of either orientation, and on a 4:3 screen
+// sideways, where the left-edge column moves inward by the crop; all of them in view.
+TEST(OverlayEdges, HomeAndConfigStandAtTheirEdgeInViewAndParkedButtonsOutOfIt)
+{
+    const EdgeCase cases[] = {
+        {1080, 2340, -3.430769f, 8.6f, -1.660769f, 8.6f, 6.030769f},
+        {2340, 1080, -8.6f, -2.741538f, -8.6f, -0.971538f, std::nullopt},
+        {1440, 1080, -6.2f, std::nullopt, -6.2f, std::nullopt, std::nullopt},
+    };
+    for (const EdgeCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        HeadlessOptions options;
+        options.width = c.width;
+        options.height = c.height;
+        test::BootedShell shell{test::singlePagePackage(), options};
+        shell.bootAndInstall();
+        shell.webView()->postMessage(R"({"action":"game_ready"})");
+        shell.harness->frames(60);
+        const CInterface& ui = *CInterface::s_oInterface;
+        const Vec3 home = ui.node().findChild("Home")->localPosition();
+        const Vec3 config = ui.node().findChild("Config")->localPosition();
+        auto expect = [](std::optional<float> wanted, float actual, const char* what) {
+            if (wanted) {
+                EXPECT_NEAR(actual, *wanted, 1e-5) << what;
+            }
+        };
+        expect(c.homeX, home.x, "Home x");
+        expect(c.homeY, home.y, "Home y");
+        expect(c.configX, config.x, "Config x");
+        expect(c.configY, config.y, "Config y");
+        expect(c.parkedX, ui.dynamicButton(CInterface::BUT_PAUSE)->localPosition().x, "parked x");
+
+        const float halfHeight = shell.engine().mainCamera()->orthographicSize();
+        const float halfWidth = halfHeight * static_cast<float>(c.width) / static_cast<float>(c.height);
+        auto inView = [&](const Vec3& p) {
+            return std::abs(p.x) + 0.65f <= halfWidth && std::abs(p.y) + 0.65f <= halfHeight;
+        };
+        EXPECT_TRUE(inView(home));
+        EXPECT_TRUE(inView(config));
+        for (const std::string& name : kAll) {
+            const Vec3 parked = ui.dynamicButton(name)->localPosition();
+            EXPECT_TRUE(std::abs(parked.x) - 0.65f >= halfWidth || std::abs(parked.y) - 0.65f >= halfHeight)
+                << name << " parked in view";
+        }
+    }
 }
 
 } // namespace

@@ -10,7 +10,7 @@
 namespace vexa {
 namespace {
 
-std::array<std::string, 18> allTexts()
+std::array<std::string, 20> allTexts()
 {
     return {CLang::TEXT_WARNING, CLang::TEXT_MSG_EXIT_FROM_GAME, CLang::TEXT_MSG_BACK_HOME,
             CLang::FACEBOOK_TEXT_MYHIGHSCORE, CLang::FACEBOOK_TEXT_THINKYOU, CLang::FACEBOOK_TEXT_SCORE,
@@ -18,7 +18,8 @@ std::array<std::string, 18> allTexts()
             CLang::TEXT_CONFIGMENU_LOG_TO_ACHIEVE, CLang::TEXT_CONFIGMENU_LOG_TO_LEADER,
             CLang::TEXT_CONFIGMENU_LOGIN_CONNECTED, CLang::TEXT_CONFIGMENU_FACEBOOK_CONNECTED,
             CLang::TEXT_CONFIGMENU_ACHIEVEMENTS, CLang::TEXT_CONFIGMENU_LEADERBOARD, CLang::TEXT_CUR_LANGUAGE,
-            CLang::TEXT_INSTALL_FAILED, CLang::TEXT_ALREADY_RUNNING};
+            CLang::TEXT_INSTALL_FAILED, CLang::TEXT_ALREADY_RUNNING, CLang::TEXT_SETTINGS,
+            CLang::TEXT_CREDITS_MADE_BY};
 }
 
 struct LanguageCase {

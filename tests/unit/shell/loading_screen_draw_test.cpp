@@ -29,9 +29,7 @@ TEST(LoadingScreenDrawList, IsTheBackgroundTheFrameTheBarAndThePercentageUnderTh
         "scene sprite frame progress_frame.png (240,1130 600x60) order 1 z 0",
         "scene sprite bar progress_bar.png (250,1140 193.333x40) order 2 z 0",
         "scene text Text arial.ttf (20,-10 1040x2160) \"33%\" 60px center wrapped outline 3px order 3 z 0",
-        // Home and Config at the top left, over the page; the optional buttons are parked out of view.
-        "overlay sprite Home home.png (35,35 130x130) order 10 z -0.01",
-        "overlay sprite Config config.png (212,35 130x130) order 10 z -0.01",
+        // Nothing over it: Home and Config come with the page, the optional buttons are parked out of view.
     }));
     EXPECT_EQ(shell.harness->renderer().last().background, (Color{0, 0, 0, 1}));
 }
