@@ -9,7 +9,7 @@ vexa_shell_folder(layout DEPS utils)
 vexa_shell_folder(app DEPS layout utils)
 # The ad providers and the managers that run them, on the controller.
 vexa_shell_folder(ads DEPS app layout utils)
-vexa_shell_folder(widgets DEPS app utils)
+vexa_shell_folder(widgets DEPS app layout utils)
 # The native buttons over the page; the bridge switches them.
 vexa_shell_folder(overlay DEPS widgets ads app layout utils)
 vexa_shell_folder(webhost DEPS overlay app ads utils)

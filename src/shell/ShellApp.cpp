@@ -13,7 +13,9 @@
 #include "webhost/CPreloader.h"
 #include "webhost/CWebView.h"
 #include "widgets/CConfirmPanel.h"
+#include "widgets/CCreditPanel.h"
 #include "widgets/CGfxButton.h"
+#include "widgets/CMenuConfigPanel.h"
 #include "widgets/CTextButton.h"
 #include "widgets/CToggle.h"
 
@@ -29,6 +31,8 @@ void registerShellComponents(ComponentRegistry& registry)
     registry.add<CGfxButton>("CGfxButton");
     registry.add<CTextButton>("CTextButton");
     registry.add<CToggle>("CToggle");
+    registry.add<CMenuConfigPanel>("CMenuConfigPanel");
+    registry.add<CCreditPanel>("CCreditPanel");
     registry.add<CAchievementsManager>("CAchievementsManager");
     registry.add<CPerformanceMeter>("CPerformanceMeter");
     registry.add<CAdsManager>("CAdsManager");
