@@ -34,14 +34,20 @@ void CMenuConfigPanel::onCreate()
         exit->addEventListener(settings::ON_MOUSE_UP, [this](const std::optional<ParamList>& p) { _onExit(p); }, {});
     if (auto* credits = _findControl<CGfxButton>("Credits", _oCreditsBut))
         credits->addEventListener(settings::ON_MOUSE_UP, [this](const std::optional<ParamList>& p) { _onCredits(p); }, {});
-    if (auto* audio = _findControl<CToggle>("Audio", _oAudio)) {
+    if (auto* audio = _findControl<CToggle>("Audio", _oAudio))
         audio->addEventListener(settings::ON_MOUSE_UP, [this](const std::optional<ParamList>& p) { _onAudio(p); }, {});
-        audio->changeState(CMain::s_bAudioActive);
-    }
     // The title follows the language; the template leaves it empty.
-    if (Node* title = _oGeneralPanel ? _oGeneralPanel->findChild("text_title") : nullptr)
+    if (Node* title = _oGeneralPanel ? _oGeneralPanel->findChild("text_title/Text") : nullptr)
         if (auto* text = title->getComponent<Text>())
             text->setText(CLang::TEXT_SETTINGS);
+}
+
+void CMenuConfigPanel::onStart()
+{
+    // The toggle comes to life after the panel's root and turns itself true then:
+    // it shows the setting once every creation of the template has run.
+    if (auto* audio = _oAudio ? _oAudio->getComponent<CToggle>() : nullptr)
+        audio->changeState(CMain::s_bAudioActive);
 }
 
 void CMenuConfigPanel::_onExit(const std::optional<ParamList>&)
@@ -52,7 +58,8 @@ void CMenuConfigPanel::_onExit(const std::optional<ParamList>&)
 
 void CMenuConfigPanel::_onCredits(const std::optional<ParamList>&)
 {
-    if (auto made = engine().instantiate("prefab/credits_panel"); !made)
+    // On the dialog box: centred on it, and gone with the panel when the screen turns.
+    if (auto made = engine().instantiate("prefab/credits_panel", _oGeneralPanel); !made)
         engine().log().line("MenuConfigPanel: no credits panel: " + made.error());
 }
 

@@ -14,6 +14,7 @@ namespace vexa {
 class CMenuConfigPanel : public CModalPanel {
 protected:
     void onCreate() override;
+    void onStart() override;
 
 private:
     void _onExit(const std::optional<ParamList>& aParam);

@@ -281,10 +281,11 @@ TEST_F(Overlay, ConfigOpensTheSettingsPanelOfTheOrientationAndHidesThePage)
         Node* panel = shell.engine().find("MenuConfigPanel");
         ASSERT_NE(panel, nullptr);
         EXPECT_FALSE(view().visible());
-        // The dialog box of the template made for this orientation: wider than high sideways, and on screen.
+        // The dialog box of the template made for this orientation, on screen.
         const SpriteRenderer* box = panel->findChild("general_panel")->getComponent<SpriteRenderer>();
+        EXPECT_EQ(box->sprite()->path,
+                  CMain::s_bOrientationPortrait ? "sprites/settings_box" : "sprites/settings_box_landscape");
         const Vec2 size = box->worldSize();
-        EXPECT_EQ(size.x > size.y, !CMain::s_bOrientationPortrait);
         const Camera& camera = *shell.engine().mainCamera();
         const Vec3 centre = box->node().worldPosition();
         EXPECT_LE(std::abs(centre.x) + size.x / 2, camera.orthographicSize() * width / height);

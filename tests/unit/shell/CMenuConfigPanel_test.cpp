@@ -1,0 +1,187 @@
+// The settings panel and the credits panel over the hidden page, opened from
+// Config and tapped by name as a player would.
+#include "Camera.h"
+#include "HeadlessPlatform.h"
+#include "NodePath.h"
+#include "ShellTestSupport.h"
+#include "SpriteRenderer.h"
+#include "app/CSoundManager.h"
+#include "app/settings.h"
+#include "widgets/CMenuConfigPanel.h"
+#include "widgets/CToggle.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace vexa {
+namespace {
+
+class SettingsPanel : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        shell.bootAndInstall();
+        view().postMessage(R"({"action":"game_ready"})");
+        shell.harness->frame();
+    }
+    HeadlessWebView& view() { return *shell.webView(); }
+    Engine& engine() { return shell.engine(); }
+    // A press and a release on the node, where nothing else stands in front of it.
+    void press(const std::string& suffix)
+    {
+        const Result<Vec2> point = pressPoint(engine(), suffix);
+        ASSERT_TRUE(point.ok()) << point.error();
+        tapAt(*point);
+    }
+    // Then one more frame: what the release made has started.
+    void tapAt(Vec2 point)
+    {
+        shell.platform().pointerDown(point);
+        shell.harness->frame();
+        shell.platform().pointerUp(point);
+        shell.harness->frames(2);
+    }
+    void openSettings()
+    {
+        press("CInterface/Config");
+        ASSERT_NE(panel(), nullptr);
+    }
+    Node* panel() { return engine().find("MenuConfigPanel"); }
+    Node* credits() { return engine().find("CreditsPanel"); }
+    CToggle& toggle() { return *panel()->findChild("general_panel/Audio")->getComponent<CToggle>(); }
+    int logCount(const std::string& line)
+    {
+        return static_cast<int>(std::count(shell.log().begin(), shell.log().end(), line));
+    }
+
+    test::BootedShell shell;
+};
+
+TEST_F(SettingsPanel, ShowsTheSoundSettingOfTheProcessEachTimeItOpens)
+{
+    openSettings();
+    EXPECT_TRUE(toggle()._bState);
+    press("general_panel/Audio");
+    press("general_panel/Exit");
+    shell.harness->frame();
+    ASSERT_EQ(panel(), nullptr);
+
+    openSettings();
+    EXPECT_FALSE(toggle()._bState) << "sound was switched off";
+    EXPECT_EQ(toggle().node().getComponent<SpriteRenderer>()->sprite(), toggle()._oButStateFalse);
+    EXPECT_NE(toggle()._oButStateFalse, toggle()._oButStateTrue);
+}
+
+TEST_F(SettingsPanel, TwoTapsOnTheSoundToggleRestoreTheSoundThePageAndTheLog)
+{
+    openSettings();
+    view().clearRecords();
+    shell.harness->clearLog();
+    HeadlessAudio& audio = shell.platform().headlessAudio();
+
+    press("general_panel/Audio");
+    EXPECT_FALSE(CMain::s_bAudioActive);
+    EXPECT_FALSE(toggle()._bState);
+    EXPECT_EQ(audio.masterVolume(), 0);
+    EXPECT_EQ(view().evaluated(), (std::vector<std::string>{"vexaToGameMute()"}));
+
+    press("general_panel/Audio");
+    EXPECT_TRUE(CMain::s_bAudioActive);
+    EXPECT_TRUE(toggle()._bState);
+    EXPECT_EQ(audio.masterVolume(), 1);
+    EXPECT_EQ(view().evaluated(), (std::vector<std::string>{"vexaToGameMute()", "vexaToGameUnmute()"}));
+    std::vector<std::string> onAudio;
+    std::copy_if(shell.log().begin(), shell.log().end(), std::back_inserter(onAudio),
+                 [](const std::string& line) { return line.starts_with("ONAUDIO"); });
+    EXPECT_EQ(onAudio, (std::vector<std::string>{"ONAUDIO False", "ONAUDIO True"}));
+}
+
+TEST_F(SettingsPanel, CreditsCloseBackToTheSettingsAndTheSettingsCloseBackToThePage)
+{
+    openSettings();
+    ASSERT_FALSE(view().visible());
+    press("general_panel/Credits");
+    ASSERT_NE(credits(), nullptr);
+    EXPECT_FALSE(view().visible());
+    EXPECT_FALSE(pressPoint(engine(), "general_panel/Audio").ok()) << "the credits cover the settings";
+
+    press("CreditsPanel/Exit");
+    shell.harness->frame();
+    EXPECT_EQ(credits(), nullptr);
+    EXPECT_NE(panel(), nullptr);
+    EXPECT_FALSE(view().visible());
+    EXPECT_TRUE(shell.platform().openedUrls().empty()) << "the close button takes its own tap";
+
+    press("general_panel/Exit");
+    shell.harness->frame();
+    EXPECT_EQ(panel(), nullptr);
+    EXPECT_TRUE(view().visible());
+}
+
+TEST_F(SettingsPanel, ATapOnTheCreditsOpensTheMakersSiteAndLeavesThemOpen)
+{
+    openSettings();
+    press("general_panel/Credits");
+    ASSERT_NE(credits(), nullptr);
+    // Where the sound toggle lies beneath: the credits take the tap.
+    const Vec3 onPanel = toggle().node().worldPosition();
+    const Vec2 point = engine().mainCamera()->worldToScreen({onPanel.x, onPanel.y});
+    tapAt(point);
+    EXPECT_EQ(shell.platform().openedUrls(), (std::vector<std::string>{settings::MAKER_SITE}));
+    EXPECT_NE(credits(), nullptr);
+    EXPECT_TRUE(CMain::s_bAudioActive) << "the toggle beneath took no tap";
+
+    // Beside the panel, on the dim: nothing.
+    tapAt(engine().mainCamera()->worldToScreen({0, -5.5f}));
+    EXPECT_EQ(shell.platform().openedUrls().size(), 1u);
+
+    shell.platform().setOpenUrlResult(false);
+    shell.harness->clearLog();
+    tapAt(point);
+    EXPECT_EQ(logCount(std::string("CREDITS: the system could not open ") + settings::MAKER_SITE), 1);
+}
+
+TEST_F(SettingsPanel, ATurnClosesItWithItsCreditsAndShowsThePage)
+{
+    openSettings();
+    press("general_panel/Credits");
+    ASSERT_NE(credits(), nullptr);
+    ASSERT_FALSE(view().visible());
+    shell.platform().setScreenSize(1920, 1080);
+    shell.harness->frames(2);
+    EXPECT_EQ(panel(), nullptr);
+    EXPECT_EQ(credits(), nullptr) << "nothing left over the page";
+    EXPECT_TRUE(view().visible());
+    EXPECT_TRUE(pressPoint(engine(), "CInterface/Config").ok());
+}
+
+TEST_F(SettingsPanel, ItsEntryAndExitAnimationsComplete)
+{
+    openSettings();
+    auto& menu = *panel()->getComponent<CMenuConfigPanel>();
+    Node& box = *panel()->findChild("general_panel");
+    const Vec3 shown = box.localPosition();
+    auto* dim = panel()->findChild("blackscreen")->getComponent<SpriteRenderer>();
+
+    menu.startScene();
+    EXPECT_EQ(box.localPosition(), (Vec3{shown.x, -2, shown.z})) << "from its rest place below the screen";
+    EXPECT_EQ(dim->color(), (Color{1, 1, 1, 0}));
+    shell.harness->frames(40);
+    EXPECT_EQ(box.localPosition(), shown);
+    EXPECT_EQ(dim->color(), (Color{1, 1, 1, 0.7f}));
+
+    const NodeId id = panel()->id();
+    menu.exitScene();
+    EXPECT_TRUE(panel()->findChild("blockpanel")->activeSelf());
+    shell.harness->frame();
+    EXPECT_FALSE(pressPoint(engine(), "general_panel/Audio").ok()) << "the blocker stands in front";
+    shell.harness->frames(40);
+    EXPECT_EQ(engine().nodeById(id), nullptr);
+    EXPECT_FALSE(view().visible()) << "the animation leaves the page to whoever runs it";
+}
+
+} // namespace
+} // namespace vexa
