@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the loading screen's sprites, the overlay's buttons, the confirmation
-panel's dim, boxes and yes/no buttons and the default application icon under
-assets/sprites/ as RGBA PNG files.
+panel's dim, boxes and yes/no buttons, the settings and credits panels' boxes
+and buttons and the default application icon under assets/sprites/ as RGBA
+PNG files.
 
 Plain zlib and struct, no imaging library: run it again after changing a shape.
 """
@@ -231,6 +232,68 @@ def write_confirm_panel():
         write_png(name, PANEL_BUTTON, PANEL_BUTTON, scaled(round_button(face, glyph), PANEL_BUTTON))
 
 
+# The settings and credits panels: their boxes, the sound switch, the credits and close buttons.
+SETTINGS_BUTTON = 180  # pixels: 1.8 game units
+CLOSE_BUTTON = 100
+
+
+def edge(distance):
+    """Coverage one pixel soft across an edge, distance positive inside."""
+    return clamp01(distance + 0.5)
+
+
+def glyph_speaker(px, py):
+    body = min(edge(px - 28), edge(44 - px), edge(12 - abs(py - 65)))
+    cone = min(edge(px - 43), edge(66 - px), edge(12 + (px - 43) * 18 / 23 - abs(py - 65)))
+    return max(body, cone)
+
+
+def glyph_sound_on(px, py):
+    waves = max(stroke(px, py, arc(64, 65, r, -0.9, 0.9, 12), 7) for r in (15, 27))
+    return max(glyph_speaker(px - 4, py), waves)
+
+
+def glyph_sound_off(px, py):
+    cross = max(stroke(px, py, [(79, 52), (104, 78)], 10), stroke(px, py, [(104, 52), (79, 78)], 10))
+    return max(glyph_speaker(px - 4, py), cross)
+
+
+def glyph_info(px, py):
+    dot = edge(9 - math.hypot(px - 65, py - 37))
+    stem = stroke(px, py, [(65, 58), (65, 90)], 14)
+    serifs = max(stroke(px, py, [(55, 58), (65, 58)], 8), stroke(px, py, [(53, 92), (77, 92)], 8))
+    return max(dot, stem, serifs)
+
+
+def globe(x, y):
+    # The maker's site: a globe in the link's orange, on nothing.
+    px, py = x + 0.5, y + 0.5
+    r = math.hypot(px - 60, py - 60)
+    ring = edge(4 - abs(r - 50))
+    # A meridian: the outline of an ellipse 0.45 times as wide as the globe.
+    meridian = edge(4 - abs(math.hypot((px - 60) / 0.45, py - 60) * 0.45 - 22.5))
+    lines = max(edge(4 - abs(px - 60)), edge(4 - abs(py - 60)), edge(3.5 - abs(py - 35)), edge(3.5 - abs(py - 85)))
+    coverage = max(ring, max(meridian, lines) * edge(50 - r))
+    return (255, 158, 51, round(coverage * 255))
+
+
+SETTINGS_BUTTONS = {
+    "sound_on": ((40, 170, 90), glyph_sound_on),
+    "sound_off": ((120, 120, 140), glyph_sound_off),
+    "but_credits": ((40, 120, 220), glyph_info),
+}
+
+
+def write_settings_panels():
+    write_png("settings_box", 780, 640, dialog_box(780, 640))
+    write_png("settings_box_landscape", 1020, 560, dialog_box(1020, 560))
+    write_png("credits_box", 720, 740, dialog_box(720, 740))
+    write_png("credits_link", 120, 120, globe)
+    for name, (face, glyph) in SETTINGS_BUTTONS.items():
+        write_png(name, SETTINGS_BUTTON, SETTINGS_BUTTON, scaled(round_button(face, glyph), SETTINGS_BUTTON))
+    write_png("but_close", CLOSE_BUTTON, CLOSE_BUTTON, scaled(round_button((190, 40, 50), glyph_cross), CLOSE_BUTTON))
+
+
 if __name__ == "__main__":
     os.makedirs(ROOT, exist_ok=True)
     write_png("preloader_bg", 108, 192, background)
@@ -240,3 +303,4 @@ if __name__ == "__main__":
     for name, (face, glyph) in BUTTONS.items():
         write_png(name, BUTTON, BUTTON, round_button(face, glyph))
     write_confirm_panel()
+    write_settings_panels()
