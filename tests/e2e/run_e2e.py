@@ -945,6 +945,27 @@ def case_press_button(ctx):
     shell.stop()
 
 
+def case_settings_sound(ctx):
+    """The settings panel, opened by its button over the page, hides the page; its sound
+    switch pressed twice by name mutes and unmutes the page, and its close button brings
+    the page back."""
+    script = os.path.join(ctx.tmp, 'events.txt')
+    with open(script, 'w') as f:
+        f.write('0 wait-shown\n'
+                '0 press Config\n'
+                '0 press general_panel/Audio\n'
+                '0 press general_panel/Audio\n'
+                '0 press general_panel/Exit\n')
+    shell = ctx.start('buttons', extra=['--device', '1080x1920@420', '--script', script])
+    shell.wait_for_after(r'^SCRIPT press general_panel/Exit at ', r'^TRACE \S+ setVisible true$')
+    shell.wait_for_after(r'^SCRIPT press general_panel/Audio at ', r'^PAGE UNMUTED$')
+    expect_in_order(shell.lines, [r'^SCRIPT press Config at ', r'^TRACE \S+ setVisible false$',
+                                  r'^SCRIPT press general_panel/Audio at ', r'^ONAUDIO False$', r'^PAGE MUTED$',
+                                  r'^SCRIPT press general_panel/Audio at ', r'^ONAUDIO True$', r'^PAGE UNMUTED$',
+                                  r'^SCRIPT press general_panel/Exit at ', r'^TRACE \S+ setVisible true$'])
+    shell.stop()
+
+
 def case_script(ctx):
     """--device and --script: the page sees a phone's viewport, a scripted tap lands in the
     page, a resize turns the screen, screenshots are the window's size."""
@@ -1497,6 +1518,7 @@ CASES = {
     'script': case_script,
     'overlay-button': case_overlay_button,
     'press-button': case_press_button,
+    'settings-sound': case_settings_sound,
     'second-shell': case_second_shell,
     'install-failed': case_install_failed,
     'install-failed-window': case_install_failed_window,
