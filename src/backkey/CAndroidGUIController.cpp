@@ -37,6 +37,7 @@ CConfirmPanel* CAndroidGUIController::_setPanel()
     // A second press re-arms the open panel instead of stacking another.
     if (CConfirmPanel* open = _livePanel())
         return open;
+    _bPageWasShown = CWebView::s_oWebView && CWebView::s_oWebView->isVisible();
     const char* path = CMain::s_bOrientationPortrait ? "prefab/ConfirmPanel" : "prefab/ConfirmPanelLandscape";
     Result<Node*> root = engine().instantiate(path);
     VEXA_FAIL_COND_V(!root, nullptr, "CAndroidGUIController: " + root.error());
@@ -75,7 +76,8 @@ void CAndroidGUIController::_onConfirmBack(const std::optional<ParamList>&)
 
 void CAndroidGUIController::_onNegateExit(const std::optional<ParamList>&)
 {
-    _setWebViewVisible(true);
+    if (_bPageWasShown)
+        _setWebViewVisible(true);
     // The panel removes itself once this returns.
     _oConfirmPanel = {};
 }

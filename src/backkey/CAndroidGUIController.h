@@ -31,6 +31,9 @@ private:
 
     // The root of the panel this controller opened; a destroyed one resolves to none.
     NodeHandle _oConfirmPanel;
+    // Whether the page was on screen when the question opened: a "no" gives back
+    // what was there (the loading screen, an open settings panel), not a page.
+    bool _bPageWasShown = true;
 };
 
 } // namespace vexa

@@ -29,6 +29,8 @@ public:
     // Screen pixels kept free on each side.
     virtual void setMargins(int left, int top, int right, int bottom) = 0;
     virtual void setVisible(bool visible) = 0;
+    // As the last setVisible left it; a new view is shown.
+    virtual bool isVisible() const = 0;
     virtual void loadUrl(const std::string& url) = 0;
     virtual void evaluateJs(const std::string& statement) = 0;
 };

@@ -24,6 +24,7 @@ public:
               bool useCurrentEngine) override;
     void setMargins(int left, int top, int right, int bottom) override;
     void setVisible(bool visible) override;
+    bool isVisible() const override { return m_visible; }
     void loadUrl(const std::string& url) override;
     void evaluateJs(const std::string& statement) override;
 
@@ -33,7 +34,6 @@ public:
     const std::string& userAgent() const { return m_userAgent; }
     const std::vector<std::string>& evaluated() const { return m_evaluated; }
     const WebViewMargins& margins() const { return m_margins; }
-    bool visible() const { return m_visible; }
     const std::vector<std::string>& loadedUrls() const { return m_loadedUrls; }
     // One text per call: "init", "setMargins(0,0,0,0)", "setVisible(false)",
     // "loadUrl(file:///...)", "evaluateJs(...)".

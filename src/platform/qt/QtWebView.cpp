@@ -204,6 +204,8 @@ void QtWebView::setMargins(int left, int top, int right, int bottom)
     m_window.setWebViewMargins(left, top, right, bottom);
 }
 
+bool QtWebView::isVisible() const { return m_window.webViewShown(); }
+
 void QtWebView::setVisible(bool visible)
 {
     QtTrace::line(visible ? "setVisible true" : "setVisible false");

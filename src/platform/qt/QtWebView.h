@@ -89,6 +89,7 @@ public:
               bool useCurrentEngine) override;
     void setMargins(int left, int top, int right, int bottom) override;
     void setVisible(bool visible) override;
+    bool isVisible() const override;
     void loadUrl(const std::string& url) override;
     void evaluateJs(const std::string& statement) override;
 

@@ -46,7 +46,7 @@ TEST(HeadlessWebView, RecordsCallsInOrderAndDeliversPageEventsWithTheLoadedPages
                                                "message {\"action\":\"game_init\"} from file:///data/game",
                                                "message {} from https://evil.example", "error net::ERR_FAILED"}));
     EXPECT_EQ(view->margins(), (WebViewMargins{0, 0, 0, 150}));
-    EXPECT_FALSE(view->visible());
+    EXPECT_FALSE(view->isVisible());
     EXPECT_EQ(view->evaluated(), std::vector<std::string>{"vexaToGameStartPreloader()"});
 
     owned.reset();

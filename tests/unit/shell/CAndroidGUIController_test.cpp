@@ -21,10 +21,14 @@ protected:
     void SetUp() override
     {
         shell.bootAndInstall();
-        // The page is shown once it says it is ready.
         origin = shell.pageOrigin();
+    }
+    // The page is shown once it says it is ready.
+    void showPage()
+    {
         view().postMessage(R"({"action":"game_ready"})", origin);
         shell.harness->frame();
+        ASSERT_TRUE(view().isVisible());
         view().clearRecords();
     }
     HeadlessWebView& view() { return *shell.webView(); }
@@ -48,15 +52,16 @@ protected:
         return *open.at(0);
     }
     std::string question() { return panel().findChild("general_panel/text_expl/Text")->getComponent<Text>()->text(); }
-    void press(const char* button)
+    void press(const char* button) { tap(*panel().findChild(std::string("general_panel/") + button)); }
+    void tap(const Node& node)
     {
-        const Vec3 at = panel().findChild(std::string("general_panel/") + button)->worldPosition();
+        const Vec3 at = node.worldPosition();
         const Vec2 point = shell.engine().mainCamera()->worldToScreen({at.x, at.y});
         shell.platform().pointerDown(point);
         shell.harness->frame();
         shell.platform().pointerUp(point);
         shell.harness->frame();
-        shell.harness->frame(); // the panel's deferred destroy
+        shell.harness->frame(); // a panel's deferred destroy
     }
     void enterGame()
     {
@@ -71,14 +76,14 @@ protected:
 
 TEST_F(BackKey, OnTheHomePageItAsksToLeaveNegateReturnsAndConfirmQuits)
 {
-    ASSERT_TRUE(view().visible());
+    showPage();
     back();
     EXPECT_EQ(question(), CLang::TEXT_MSG_EXIT_FROM_GAME);
-    EXPECT_FALSE(view().visible()) << "the page would hide the question";
+    EXPECT_FALSE(view().isVisible()) << "the page would hide the question";
 
     press("but_negate");
     EXPECT_TRUE(panels().empty());
-    EXPECT_TRUE(view().visible());
+    EXPECT_TRUE(view().isVisible());
     EXPECT_EQ(shell.platform().quitCount(), 0);
 
     // The negated panel went: the next press builds a new one.
@@ -90,18 +95,19 @@ TEST_F(BackKey, OnTheHomePageItAsksToLeaveNegateReturnsAndConfirmQuits)
 
 TEST_F(BackKey, InsideAGameConfirmGoesHomeAndNegateLeavesTheGameAsItWas)
 {
+    showPage();
     enterGame();
     back();
     EXPECT_EQ(question(), CLang::TEXT_MSG_BACK_HOME);
     press("but_negate");
-    EXPECT_TRUE(view().visible());
+    EXPECT_TRUE(view().isVisible());
     EXPECT_TRUE(view().loadedUrls().empty());
     EXPECT_EQ(CMain::s_oMain->getState(), settings::STATE_GAME);
 
     back();
     press("but_confirm");
     EXPECT_TRUE(panels().empty());
-    EXPECT_TRUE(view().visible());
+    EXPECT_TRUE(view().isVisible());
     EXPECT_EQ(view().loadedUrls(), (std::vector<std::string>{settings::homePage(shell.platform())}));
     EXPECT_EQ(CMain::s_oMain->getState(), settings::STATE_MENU);
     EXPECT_EQ(shell.platform().quitCount(), 0);
@@ -109,6 +115,7 @@ TEST_F(BackKey, InsideAGameConfirmGoesHomeAndNegateLeavesTheGameAsItWas)
 
 TEST_F(BackKey, ASecondPressReArmsTheOnePanelForTheCurrentState)
 {
+    showPage();
     back();
     Node* first = &panel();
     view().setVisible(true); // as if something showed the page meanwhile
@@ -116,7 +123,7 @@ TEST_F(BackKey, ASecondPressReArmsTheOnePanelForTheCurrentState)
     back();
     EXPECT_EQ(&panel(), first);
     EXPECT_EQ(question(), CLang::TEXT_MSG_BACK_HOME);
-    EXPECT_FALSE(view().visible());
+    EXPECT_FALSE(view().isVisible());
     // The re-armed callbacks are the home question's.
     press("but_confirm");
     EXPECT_EQ(shell.platform().quitCount(), 0);
@@ -125,6 +132,7 @@ TEST_F(BackKey, ASecondPressReArmsTheOnePanelForTheCurrentState)
 
 TEST_F(BackKey, APanelKeepsTheTemplateOfTheOrientationItOpenedIn)
 {
+    showPage();
     back();
     Node* upright = &panel();
     const float uprightBox = upright->findChild("general_panel")->worldPosition().y;
@@ -139,6 +147,24 @@ TEST_F(BackKey, APanelKeepsTheTemplateOfTheOrientationItOpenedIn)
     EXPECT_NE(&panel(), upright);
     EXPECT_NE(panel().findChild("general_panel"), nullptr);
     EXPECT_EQ(question(), CLang::TEXT_MSG_EXIT_FROM_GAME);
+}
+
+TEST_F(BackKey, ANoGivesBackWhatWasOnScreenBeforeTheQuestion)
+{
+    // The loading screen: the page is not ready to be seen yet.
+    back();
+    press("but_negate");
+    EXPECT_FALSE(view().isVisible());
+
+    // The settings panel, with the page hidden beneath it.
+    showPage();
+    tap(*shell.engine().find("Config"));
+    ASSERT_NE(shell.engine().find("MenuConfigPanel"), nullptr);
+    ASSERT_FALSE(view().isVisible());
+    back();
+    press("but_negate");
+    EXPECT_FALSE(view().isVisible());
+    EXPECT_NE(shell.engine().find("MenuConfigPanel"), nullptr);
 }
 
 TEST(BackKeyFocus, FocusChangesCallThePageOnceEachAndNothingWithoutItsWebView)

@@ -276,11 +276,11 @@ TEST_F(Overlay, ConfigOpensTheSettingsPanelOfTheOrientationAndHidesThePage)
         shell.platform().setScreenSize(width, height);
         shell.harness->frame();
         settle();
-        ASSERT_TRUE(view().visible());
+        ASSERT_TRUE(view().isVisible());
         tap(config());
         Node* panel = shell.engine().find("MenuConfigPanel");
         ASSERT_NE(panel, nullptr);
-        EXPECT_FALSE(view().visible());
+        EXPECT_FALSE(view().isVisible());
         // The dialog box of the template made for this orientation, on screen.
         const SpriteRenderer* box = panel->findChild("general_panel")->getComponent<SpriteRenderer>();
         EXPECT_EQ(box->sprite()->path,

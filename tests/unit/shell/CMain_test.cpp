@@ -155,14 +155,14 @@ TEST_P(OrientationWatchPanel, ATurnClosesAnOpenSettingsPanelAndShowsTheWebView)
     const bool panelOpen = GetParam();
     BootedShell shell;
     shell.bootAndInstall();
-    ASSERT_FALSE(shell.webView()->visible());
+    ASSERT_FALSE(shell.webView()->isVisible());
     if (panelOpen)
         shell.engine().createNode("MenuConfigPanel");
     shell.harness->frame();
     shell.platform().setScreenSize(1920, 1080);
     shell.harness->frame();
     EXPECT_EQ(shell.engine().find("MenuConfigPanel"), nullptr);
-    EXPECT_EQ(shell.webView()->visible(), panelOpen) << "without a panel the visibility is left alone";
+    EXPECT_EQ(shell.webView()->isVisible(), panelOpen) << "without a panel the visibility is left alone";
 }
 
 INSTANTIATE_TEST_SUITE_P(WithAndWithout, OrientationWatchPanel, ::testing::Bool());

@@ -102,23 +102,23 @@ TEST_F(SettingsPanel, TwoTapsOnTheSoundToggleRestoreTheSoundThePageAndTheLog)
 TEST_F(SettingsPanel, CreditsCloseBackToTheSettingsAndTheSettingsCloseBackToThePage)
 {
     openSettings();
-    ASSERT_FALSE(view().visible());
+    ASSERT_FALSE(view().isVisible());
     press("general_panel/Credits");
     ASSERT_NE(credits(), nullptr);
-    EXPECT_FALSE(view().visible());
+    EXPECT_FALSE(view().isVisible());
     EXPECT_FALSE(pressPoint(engine(), "general_panel/Audio").ok()) << "the credits cover the settings";
 
     press("CreditsPanel/Exit");
     shell.harness->frame();
     EXPECT_EQ(credits(), nullptr);
     EXPECT_NE(panel(), nullptr);
-    EXPECT_FALSE(view().visible());
+    EXPECT_FALSE(view().isVisible());
     EXPECT_TRUE(shell.platform().openedUrls().empty()) << "the close button takes its own tap";
 
     press("general_panel/Exit");
     shell.harness->frame();
     EXPECT_EQ(panel(), nullptr);
-    EXPECT_TRUE(view().visible());
+    EXPECT_TRUE(view().isVisible());
 }
 
 TEST_F(SettingsPanel, ATapOnTheCreditsOpensTheMakersSiteAndLeavesThemOpen)
@@ -149,12 +149,12 @@ TEST_F(SettingsPanel, ATurnClosesItWithItsCreditsAndShowsThePage)
     openSettings();
     press("general_panel/Credits");
     ASSERT_NE(credits(), nullptr);
-    ASSERT_FALSE(view().visible());
+    ASSERT_FALSE(view().isVisible());
     shell.platform().setScreenSize(1920, 1080);
     shell.harness->frames(2);
     EXPECT_EQ(panel(), nullptr);
     EXPECT_EQ(credits(), nullptr) << "nothing left over the page";
-    EXPECT_TRUE(view().visible());
+    EXPECT_TRUE(view().isVisible());
     EXPECT_TRUE(pressPoint(engine(), "CInterface/Config").ok());
 }
 
@@ -180,7 +180,7 @@ TEST_F(SettingsPanel, ItsEntryAndExitAnimationsComplete)
     EXPECT_FALSE(pressPoint(engine(), "general_panel/Audio").ok()) << "the blocker stands in front";
     shell.harness->frames(40);
     EXPECT_EQ(engine().nodeById(id), nullptr);
-    EXPECT_FALSE(view().visible()) << "the animation leaves the page to whoever runs it";
+    EXPECT_FALSE(view().isVisible()) << "the animation leaves the page to whoever runs it";
 }
 
 } // namespace

@@ -155,9 +155,9 @@ TEST(ShellContext, ASecondBootInOneProcessStartsCleanAndTheFirstShellCannotUndoI
     ASSERT_NE(CLoginManager::s_oLoginManager, nullptr);
     EXPECT_EQ(&CLoginManager::s_oLoginManager->engine(), &second.engine());
     ASSERT_TRUE(ShellHooks::setWebViewVisible);
-    ASSERT_FALSE(second.webView()->visible()) << "the install keeps the view hidden";
+    ASSERT_FALSE(second.webView()->isVisible()) << "the install keeps the view hidden";
     ShellHooks::call(ShellHooks::setWebViewVisible, true);
-    EXPECT_TRUE(second.webView()->visible());
+    EXPECT_TRUE(second.webView()->isVisible());
 }
 
 } // namespace

@@ -49,7 +49,7 @@ TEST(InstallRoutine, CreatesTheWebViewHiddenWithZeroMargins)
     EXPECT_EQ(first, (std::vector<std::string>{"init", "setMargins(0,0,0,0)", "setVisible(false)"}));
     EXPECT_TRUE(view->transparentBackground());
     EXPECT_EQ(view->userAgent(), "");
-    EXPECT_FALSE(view->visible());
+    EXPECT_FALSE(view->isVisible());
     EXPECT_TRUE(contains(shell.log(), "FIND ALL FILE"));
     EXPECT_TRUE(contains(shell.log(), "TOTALELEMENTSTOLOAD:1"));
 }
