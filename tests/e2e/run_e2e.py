@@ -1026,6 +1026,13 @@ class XUser:
                                                    ctypes.c_ulong]
         self.xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
         self.xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        self.x11.XCreateSimpleWindow.restype = ctypes.c_ulong
+        self.x11.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                                                 ctypes.c_uint, ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong,
+                                                 ctypes.c_ulong]
+        self.x11.XMapWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        self.x11.XSetInputFocus.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_ulong]
+        self.x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
         self.x11.XKeysymToKeycode.restype = ctypes.c_ubyte
         self.x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
         self.display = self.x11.XOpenDisplay(display.encode())
@@ -1036,6 +1043,10 @@ class XUser:
 
     def window_at_size(self, width, height):
         """The top-level window of that size: its origin on the screen."""
+        return self.top_level_of_size(width, height)[1:]
+
+    def top_level_of_size(self, width, height):
+        """The top-level window of that size: its id and its origin on the screen."""
         root = self.x11.XDefaultRootWindow(self.display)
         root_out, parent_out = ctypes.c_ulong(), ctypes.c_ulong()
         children, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
@@ -1048,11 +1059,25 @@ class XUser:
             self.x11.XGetGeometry(self.display, children[i], ctypes.byref(root_out), ctypes.byref(x), ctypes.byref(y),
                                   ctypes.byref(w), ctypes.byref(h), ctypes.byref(border), ctypes.byref(depth))
             if (w.value, h.value) == (width, height):
-                found.append((x.value + border.value, y.value + border.value))
+                found.append((children[i], x.value + border.value, y.value + border.value))
         if children:
             self.x11.XFree(children)
         expect(len(found) == 1, 'top-level windows of %dx%d: %s' % (width, height, found))
         return found[0]
+
+    def own_window(self):
+        """A small window of this client's own, shown, that can take the keyboard's focus."""
+        window = self.x11.XCreateSimpleWindow(self.display, self.x11.XDefaultRootWindow(self.display),
+                                              0, 0, 10, 10, 0, 0, 0)
+        self.x11.XMapWindow(self.display, window)
+        self.x11.XSync(self.display, 0)
+        return window
+
+    def give_focus(self, window):
+        """The keyboard's focus to that window, as a window manager gives it to the window
+        the user picks: the window that had it loses it."""
+        self.x11.XSetInputFocus(self.display, window, 2, 0)  # RevertToParent, CurrentTime
+        self.x11.XSync(self.display, 0)
 
     def tap(self, x, y):
         self.xtst.XTestFakeMotionEvent(self.display, -1, x, y, 0)
@@ -1133,6 +1158,105 @@ def case_overlay(ctx, desktop=None):
 def case_overlay_desktop(ctx):
     """The layer over the page in a real window, on an X server, tapped with its pointer."""
     case_overlay(ctx, desktop=ctx.desktop())
+
+
+NATIVE_PAGE_COLOUR = (32, 64, 96)  # the native pages' background, #204060
+SHOWN, HIDDEN = r'^TRACE \S+ setVisible true$', r'^TRACE \S+ setVisible false$'
+# A press on the dim waits until the question is there, and the dim swallows the tap.
+AWAIT_QUESTION = 'press ConfirmPanel/blackscreen'
+
+
+def native_script(ctx, events):
+    path = os.path.join(ctx.tmp, 'native.txt')
+    with open(path, 'w') as f:
+        f.writelines('0 %s\n' % event for event in events)
+    return path
+
+
+def case_back_menu(ctx):
+    """In the menu state (a page shown without a game, as the home page of games is) the
+    back key asks whether to leave, over the hidden page: the screenshot shows the dialog
+    and the dim where the page was. No, pressed by name, shows the page again; the back
+    key asks again, and yes quits in order."""
+    shot = os.path.join(ctx.tmp, 'question.png')
+    script = native_script(ctx, ['wait-shown', 'back', AWAIT_QUESTION, 'screenshot ' + shot, 'press but_negate',
+                                 'wait-shown', 'back', 'press but_confirm'])
+    shell = ctx.start('native-menu', extra=['--device', '1080x1920@420', '--script', script])
+    status = shell.wait_exit()
+    expect(status == 0, 'vexa-shell ended with status %s' % status)
+    expect_in_order(shell.lines, [r'^SCRIPT back$', HIDDEN, r'^SCRIPT press but_negate at ', SHOWN,
+                                  r'^SCRIPT wait-shown$', r'^SCRIPT back$', HIDDEN, r'^SCRIPT press but_confirm at ',
+                                  r'^QUIT \(the shell quits\): '])
+    # The dialog box in the middle of the screen, the dim above it.
+    _, _, rows = png_pixels(shot)
+    dialog, dim = rows[1000][540], rows[300][540]
+    expect(NATIVE_PAGE_COLOUR not in (dialog, dim) and dialog != dim,
+           'with the question open the window shows %s on the dialog and %s above it' % (dialog, dim))
+
+
+def case_back_landscape(ctx):
+    """On a landscape screen the back key's question is the landscape panel: its buttons
+    2.6 units either side of the middle (2 in the upright one) and its dialog box wider
+    than the upright one."""
+    shot = os.path.join(ctx.tmp, 'question.png')
+    script = native_script(ctx, ['wait-shown', 'back', AWAIT_QUESTION, 'screenshot ' + shot,
+                                 'press but_negate', 'wait-shown', 'quit'])
+    shell = ctx.start('native-menu', extra=['--device', '1920x1080@420', '--script', script])
+    expect(shell.wait_exit() == 0, 'vexa-shell ended with status %s' % shell.proc.returncode)
+    # 100 pixels a unit: the middle at 960, negate at -2.6 units.
+    expect_in_order(shell.lines, [r'^SCRIPT back$', HIDDEN, r'^SCRIPT press but_negate at 700 720$', SHOWN])
+    width, height, rows = png_pixels(shot)
+    expect((width, height) == (1920, 1080), 'screenshot of %dx%d' % (width, height))
+    # 5.6 units left of the middle: inside the landscape box (6 units half-wide), outside the upright one.
+    middle, side, dim = rows[540][960], rows[540][400], rows[540][100]
+    expect(side == middle and middle != dim and NATIVE_PAGE_COLOUR not in (middle, dim),
+           'the question shows %s in the middle, %s at 400, %s at 100' % (middle, side, dim))
+
+
+def case_back_game(ctx):
+    """Inside a game (the page sent game_init) the back key asks whether to go to the home
+    page of games; yes, pressed by name, loads it and shows the web view again."""
+    script = native_script(ctx, ['wait-shown', 'back', 'press but_confirm'])
+    shell = ctx.start('native', extra=['--device', '1080x1920@420', '--script', script])
+    shell.wait_for(r'^CallOnLoaded\[file://.*/home/index\.html\]$')
+    expect_in_order(shell.lines, [r'^game_init$', r'^SCRIPT back$', HIDDEN, r'^SCRIPT press but_confirm at ',
+                                  r'^TRACE \S+ loadUrl file://.*/home/index\.html$', SHOWN])
+    expect(shell.proc.poll() is None, 'vexa-shell quit instead of going home')
+    shell.stop()
+
+
+def case_focus(ctx, desktop=None):
+    """Focus lost and gained reach the page as vexaToGamePause() and vexaToGameResume().
+    Offscreen they are the script's; on an X server another window takes the keyboard's
+    focus from the shell's window and gives it back, as a window manager does."""
+    events = ['wait-shown'] + ([] if desktop else ['focus-lost', 'focus-gained'])
+    extra = ['--device', '320x480@160', '--script', native_script(ctx, events)]
+    shell = ctx.start('native', env=desktop.env if desktop else None, extra=extra + (['--gpu', 'off'] if desktop else []))
+    if desktop:
+        # The handshake's last call: the page is there to hear the next ones.
+        shell.wait_for(r'^CALL Unmute$')
+        user = XUser(desktop.env['DISPLAY'])
+        try:
+            window = user.top_level_of_size(320, 480)[0]
+            other = user.own_window()
+            # Without a window manager nothing gave the shell's window the focus yet.
+            user.give_focus(window)
+            user.give_focus(other)
+            shell.wait_for(r'^CALL Pause$')
+            user.give_focus(window)
+            shell.wait_for(r'^CALL Resume$')
+        finally:
+            user.close()
+    shell.wait_for(r'^CALL Resume$')
+    expect_in_order(shell.lines, [r'^TRACE \S+ evaluateJs vexaToGamePause\(\)$',
+                                  r'^TRACE \S+ evaluateJs vexaToGameResume\(\)$'])
+    expect_in_order(shell.lines, [r'^CALL Pause$', r'^CALL Resume$'])
+    expect(len(shell.matching(r'^CALL (Pause|Resume)$')) == 2, 'calls: %s' % shell.matching(r'^CALL (Pause|Resume)$'))
+    shell.stop()
+
+
+def case_focus_desktop(ctx):
+    case_focus(ctx, ctx.desktop())
 
 
 def case_perf_overlay(ctx):
@@ -1519,6 +1643,11 @@ CASES = {
     'overlay-button': case_overlay_button,
     'press-button': case_press_button,
     'settings-sound': case_settings_sound,
+    'back-menu': case_back_menu,
+    'back-landscape': case_back_landscape,
+    'back-game': case_back_game,
+    'focus': case_focus,
+    'focus-desktop': case_focus_desktop,
     'second-shell': case_second_shell,
     'install-failed': case_install_failed,
     'install-failed-window': case_install_failed_window,
