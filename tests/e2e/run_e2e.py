@@ -960,9 +960,12 @@ def case_settings_sound(ctx):
     shell.wait_for_after(r'^SCRIPT press general_panel/Exit at ', r'^TRACE \S+ setVisible true$')
     shell.wait_for_after(r'^SCRIPT press general_panel/Audio at ', r'^PAGE UNMUTED$')
     expect_in_order(shell.lines, [r'^SCRIPT press Config at ', r'^TRACE \S+ setVisible false$',
-                                  r'^SCRIPT press general_panel/Audio at ', r'^ONAUDIO False$', r'^PAGE MUTED$',
-                                  r'^SCRIPT press general_panel/Audio at ', r'^ONAUDIO True$', r'^PAGE UNMUTED$',
+                                  r'^SCRIPT press general_panel/Audio at ', r'^ONAUDIO False$',
+                                  r'^SCRIPT press general_panel/Audio at ', r'^ONAUDIO True$',
                                   r'^SCRIPT press general_panel/Exit at ', r'^TRACE \S+ setVisible true$'])
+    # The page reports on its own time: each call after the switch that made it.
+    expect_in_order(shell.lines, [r'^ONAUDIO False$', r'^PAGE MUTED$', r'^PAGE UNMUTED$'])
+    expect_in_order(shell.lines, [r'^ONAUDIO True$', r'^PAGE UNMUTED$'])
     shell.stop()
 
 
