@@ -38,6 +38,7 @@ bool writeAll(int fd, const std::string& bytes)
 struct LogLineWriter::State {
     int fd;
     std::size_t capacity;
+    std::string streamName;
     mutable std::mutex mutex;
     std::condition_variable changed;
     std::string queued;          // whole lines, each ending in '\n'
@@ -53,16 +54,17 @@ struct LogLineWriter::State {
         if (lostSinceNote == 0)
             return;
         queued += "LOG: " + std::to_string(lostSinceNote) +
-                  (lostSinceNote == 1 ? " line" : " lines") + " lost, standard output was not read in time\n";
+                  (lostSinceNote == 1 ? " line" : " lines") + " lost, " + streamName + " was not read in time\n";
         lostSinceNote = 0;
     }
 };
 
-LogLineWriter::LogLineWriter(int fd, std::size_t capacityBytes)
+LogLineWriter::LogLineWriter(int fd, std::size_t capacityBytes, std::string streamName)
     : m_state(std::make_shared<State>())
 {
     m_state->fd = fd;
     m_state->capacity = capacityBytes;
+    m_state->streamName = std::move(streamName);
     // The thread takes no signals: SIGTERM and SIGINT stay with the main thread, and a reader
     // that closes the pipe makes write() fail with EPIPE here instead of killing the shell.
     sigset_t all, previous;

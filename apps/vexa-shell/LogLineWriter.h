@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <thread>
 
@@ -16,7 +17,9 @@ class LogLineWriter {
 public:
     static constexpr std::size_t kDefaultCapacityBytes = 4 * 1024 * 1024;
 
-    explicit LogLineWriter(int fd, std::size_t capacityBytes = kDefaultCapacityBytes);
+    // streamName names fd in the note that replaces lost lines.
+    explicit LogLineWriter(int fd, std::size_t capacityBytes = kDefaultCapacityBytes,
+                           std::string streamName = "standard output");
     // finish() with kFinishWait, if it was not called.
     ~LogLineWriter();
     LogLineWriter(const LogLineWriter&) = delete;

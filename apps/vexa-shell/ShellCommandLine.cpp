@@ -127,6 +127,8 @@ Output
   Standard error: the page's console messages ("CONSOLE <level> <source>:<line>: ..."),
   the shell's failures (a bad command line, a screenshot not written), and with
   --verbose the web engine's own messages.
+  The log and the console lines never hold up the shell: lines a reader does not take
+  in time are counted and dropped ("LOG: 12 lines lost, ... was not read in time").
 
 Exit status
   0  the shell quit normally

@@ -188,6 +188,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     vexa::LogLineWriter out(STDOUT_FILENO);
     vexa::setQtLogFallback([&out](std::string_view text) { out.line(text); });
+    // A page may print without end: its console must not stall the shell when nobody reads it.
+    vexa::LogLineWriter console(STDERR_FILENO, vexa::LogLineWriter::kDefaultCapacityBytes, "standard error");
+    vexa::setQtConsoleSink([&console](std::string_view text) { console.line(text); });
     vexa::QtTrace::setEnabled(commandLine.options.trace);
     // Read when the first web engine object is made, which is in the platform.
     const vexa::WebEngineGpu gpu = commandLine.options.gpu;
@@ -206,7 +209,10 @@ int main(int argc, char** argv)
     // The shell, its engine and its web view log as they go down: the writer outlives them.
     const int status = runShell(app, std::move(commandLine.options), *shellFiles, out);
     vexa::setQtLogFallback({});
-    if (!out.finish())
+    vexa::setQtConsoleSink({});
+    // Said on standard error, unless that is as unread as the console lines left in it.
+    const bool consoleWritten = console.finish();
+    if (!out.finish() && consoleWritten)
         printError(std::to_string(out.unwrittenBytes()) +
                    " bytes of log lines not written: standard output was not read");
     return status;

@@ -41,7 +41,7 @@ class Failure(Exception):
 class Shell:
     """A running vexa-shell and the lines it printed so far."""
 
-    def __init__(self, exe, game, data_dir, env=None, extra=(), read_stdout=True, cwd=None):
+    def __init__(self, exe, game, data_dir, env=None, extra=(), read_stdout=True, read_stderr=True, cwd=None):
         self.lines = []
         self.cond = threading.Condition()
         full_env = dict(os.environ)
@@ -58,7 +58,8 @@ class Shell:
         # No data folder: the one the executable chooses.
         data_args = ['--data-dir', data_dir] if data_dir else []
         command = [exe] + game_args + data_args + ['--run-for', str(RUN_FOR_SECONDS), '--trace'] + list(extra)
-        self.stderr = tempfile.TemporaryFile()
+        # Not read: a pipe that fills and stays full.
+        self.stderr = tempfile.TemporaryFile() if read_stderr else subprocess.PIPE
         self.proc = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=self.stderr, env=full_env,
                                      cwd=cwd, start_new_session=True)
         # Not read: the pipe fills and stays full, as under a reader that went away.
@@ -1426,6 +1427,16 @@ def case_unread_stdout(ctx):
            'the lines that could not be written were not reported on standard error')
 
 
+def case_unread_stderr(ctx):
+    """A page printing without end to a standard error nobody reads: the shell goes on
+    handling the page (its rounds keep reaching the log) and quits on time."""
+    shell = ctx.start('consoleflood', extra=['--run-for', '8'], read_stderr=False)
+    # 64 KiB fill a pipe: by round 40 the page has printed 3 MB.
+    shell.wait_for(r'^FLOOD 40$')
+    code = shell.wait_exit(RUN_FOR_SECONDS)
+    expect(code == 0, 'the shell ended with status %s' % code)
+
+
 def expect_quit_kept_saves(ctx, shell, data_dir, how):
     """The shell on the quitsave page quit (how) after handling what the page had posted:
     every burst of saves it announced is stored whole."""
@@ -1664,6 +1675,7 @@ CASES = {
     'layout': case_layout,
     'layout-landscape': case_layout_landscape,
     'unread-stdout': case_unread_stdout,
+    'unread-stderr': case_unread_stderr,
     'data-folders': case_data_folders,
     'quit-saves': case_quit_saves,
     'window-close': case_window_close,

@@ -12,6 +12,7 @@ namespace {
 
 bool g_traceEnabled = false;
 std::function<void(std::string_view)> g_fallback;
+std::function<void(std::string_view)> g_console;
 const auto g_start = std::chrono::steady_clock::now();
 
 } // namespace
@@ -32,6 +33,19 @@ void qtLogLine(std::string_view text)
 }
 
 void setQtLogFallback(std::function<void(std::string_view line)> sink) { g_fallback = std::move(sink); }
+
+void qtConsoleLine(std::string_view text)
+{
+    if (g_console) {
+        g_console(text);
+        return;
+    }
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fputc('\n', stderr);
+    std::fflush(stderr);
+}
+
+void setQtConsoleSink(std::function<void(std::string_view line)> sink) { g_console = std::move(sink); }
 
 void QtTrace::setEnabled(bool enabled) { g_traceEnabled = enabled; }
 

@@ -12,6 +12,11 @@ void qtLogLine(std::string_view text);
 // Where qtLogLine writes while there is no engine; empty: standard output.
 void setQtLogFallback(std::function<void(std::string_view line)> sink);
 
+// The page's console messages, one line each, apart from the shell's log; empty sink:
+// standard error, written at once.
+void qtConsoleLine(std::string_view text);
+void setQtConsoleSink(std::function<void(std::string_view line)> sink);
+
 // Runs shell code from a Qt callback. No exception may unwind into Qt's event loop: one
 // that escapes is logged with where it happened and goes no further.
 template <class Function>

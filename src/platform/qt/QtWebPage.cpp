@@ -3,7 +3,6 @@
 #include "Log.h"
 #include "QtLog.h"
 
-#include <cstdio>
 #include <string>
 
 namespace vexa {
@@ -37,11 +36,7 @@ std::string QtWebPage::consoleLine(JavaScriptConsoleMessageLevel level, const QS
 void QtWebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
                                          int lineNumber, const QString& sourceId)
 {
-    guarded("QtWebPage: console message", [&] {
-        const std::string line = consoleLine(level, message, lineNumber, sourceId) + "\n";
-        std::fwrite(line.data(), 1, line.size(), stderr);
-        std::fflush(stderr);
-    });
+    guarded("QtWebPage: console message", [&] { qtConsoleLine(consoleLine(level, message, lineNumber, sourceId)); });
 }
 
 } // namespace vexa

@@ -73,7 +73,7 @@ private:
 
 // Every numbered line is there, whole and in order, or counted by a note where it would
 // have been. Returns how many lines the output accounts for; the notes go to notes.
-int accountedLines(const std::vector<std::string>& read, int& notes)
+int accountedLines(const std::vector<std::string>& read, int& notes, const std::string& stream = "standard output")
 {
     int next = 0;
     notes = 0;
@@ -81,7 +81,7 @@ int accountedLines(const std::vector<std::string>& read, int& notes)
         if (line.starts_with("LOG: ")) {
             const int lost = std::stoi(line.substr(5));
             EXPECT_EQ(line, "LOG: " + std::to_string(lost) + (lost == 1 ? " line" : " lines") +
-                                " lost, standard output was not read in time");
+                                " lost, " + stream + " was not read in time");
             EXPECT_GT(lost, 0);
             next += lost;
             ++notes;
@@ -139,7 +139,7 @@ TEST(LogLineWriter, AReaderAwayCostsLinesNotTimeAndTheLossIsCountedInItsPlace)
 TEST(LogLineWriter, TheNoteComesBeforeTheFirstLineThatFitsAgain)
 {
     Pipe pipe;
-    LogLineWriter writer(pipe.writeEnd(), 1000);
+    LogLineWriter writer(pipe.writeEnd(), 1000, "standard error");
     // Until the line just written was lost.
     int lines = 0;
     for (std::size_t lostBefore = 0; lines < 2 || writer.linesLost() == lostBefore; ++lines) {
@@ -163,7 +163,7 @@ TEST(LogLineWriter, TheNoteComesBeforeTheFirstLineThatFitsAgain)
     // the line that fitted again.
     EXPECT_TRUE(read.back().starts_with("LOG: ")) << read.back();
     int notes = 0;
-    EXPECT_EQ(accountedLines(read, notes), lines);
+    EXPECT_EQ(accountedLines(read, notes, "standard error"), lines);
 }
 
 TEST(LogLineWriter, FinishGivesUpOnAReaderThatNeverComesBack)
