@@ -985,9 +985,10 @@ def case_script(ctx):
         # until one lands there.
         f.writelines('%.1f tap 1890 945\n' % (1 + 0.5 * i) for i in range(2 * WAIT_SECONDS))
     shell = ctx.start('input', extra=['--device', '1080x1920@420', '--script', script])
-    # 1080 device pixels at 420 DPI: 1080 / 2.625 = 411 CSS pixels, as on such a phone.
+    # 1080 device pixels at 420 DPI: 1080 / 2.625 = 411 CSS pixels, as on such a phone. The
+    # banner loads on its own time: the page may already be 50 dp shorter for it.
     viewport = shell.wait_for(r'^VIEWPORT ')
-    expect(viewport == 'VIEWPORT 411x731 dpr 2.625', 'the page saw %s' % viewport)
+    expect(viewport in ('VIEWPORT 411x731 dpr 2.625', 'VIEWPORT 411x681 dpr 2.625'), 'the page saw %s' % viewport)
     def near(line, x, y):
         # CSS pixels of a device-pixel point; Chromium may drop the fraction.
         got = [int(v) for v in line.split()[1:]]
