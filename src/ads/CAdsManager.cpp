@@ -94,7 +94,9 @@ void CAdsManager::showRewarded(ActionWithParam cbCompleted)
 
 void CAdsManager::showBanner()
 {
-    if (!_bBannerActive)
+    // A screen turned extra wide since the start gives the page all of it (the layout's
+    // rule): a banner there would cover the page's bottom.
+    if (!_bBannerActive || screen_manager::s_iDeviceScreenRatio > settings::EXTRA_WIDE_SCREEN_RATIO)
         return;
     provider(_iCurBannerProviderID).showBanner();
     screen_manager::sizeHandler();

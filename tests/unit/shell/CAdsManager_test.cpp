@@ -184,6 +184,28 @@ TEST(CAdsManager, AScreenMoreThanOnePointEightTimesWiderThanHighNeverShowsABanne
     }
 }
 
+TEST(CAdsManager, AScreenTurnedExtraWideShowsNoBannerOverThePageUntilItTurnsBack)
+{
+    AdsShell shell;
+    shell.settle();
+    shell.banner(0)->succeedLoad();
+    ASSERT_TRUE(shell.manager().isBannerVisible());
+
+    shell.platform().setScreenSize(2340, 1080);
+    shell.harness->frame();
+    shell.settle();
+    ASSERT_EQ(shell.bannerRequests(0), 2) << "the turn asks for a banner again";
+    shell.banner(0)->succeedLoad();
+    EXPECT_FALSE(shell.banner(0)->visible()) << "the page has the whole screen there";
+    EXPECT_FALSE(shell.manager().isBannerVisible());
+
+    shell.platform().setScreenSize(1080, 1920);
+    shell.harness->frame();
+    shell.settle();
+    shell.banner(0)->succeedLoad();
+    EXPECT_TRUE(shell.banner(0)->visible());
+}
+
 } // namespace
 } // namespace vexa
 
