@@ -128,8 +128,10 @@ public:
 
     void loadAd(const AdRequest&) override
     {
+        m_hiddenSinceLoad = false;
         answerLoad(*this, "Test ad network: banner load", [](TestBanner& self) {
-            self.m_shown = true; // the SDK shows a banner once it has loaded
+            // The SDK shows a banner once it has loaded, unless it was hidden since the load began.
+            self.m_shown = !self.m_hiddenSinceLoad;
             self.place();
         });
     }
@@ -141,6 +143,7 @@ public:
     void hide() override
     {
         m_shown = false;
+        m_hiddenSinceLoad = true;
         place();
     }
     void destroy() override
@@ -189,6 +192,7 @@ private:
     LoadTicket m_loads;
     bool m_loaded = false;
     bool m_shown = false;
+    bool m_hiddenSinceLoad = false;
     QPointer<Creative> m_creative;
 };
 

@@ -72,6 +72,22 @@ TEST(QtTestAdNetwork, TheBannerShowsAtTheBottomOnceLoaded)
     EXPECT_EQ(ads.creativesSaying("TEST AD"), 1);
 }
 
+TEST(QtTestAdNetwork, ABannerHiddenWhileItLoadsStaysHiddenUntilShown)
+{
+    SimulatedAdsConfig config;
+    config.latencyMs = 0;
+    AdWindow ads(config);
+    auto banner = ads.network.createBannerView("unit", AdSize::SmartBanner, AdPosition::Bottom);
+    bool loaded = false;
+    auto s = banner->onAdLoaded.subscribe([&] { loaded = true; });
+    banner->loadAd({});
+    banner->hide();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loaded; }, 5000));
+    EXPECT_EQ(ads.creativesSaying("TEST AD"), 0);
+    banner->show();
+    EXPECT_EQ(ads.creativesSaying("TEST AD"), 1);
+}
+
 TEST(QtTestAdNetwork, ARewardedScreenClosesByItselfWithOrWithoutTheReward)
 {
     for (const bool grant : {true, false}) {
