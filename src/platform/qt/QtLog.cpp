@@ -15,6 +15,18 @@ std::function<void(std::string_view)> g_fallback;
 std::function<void(std::string_view)> g_console;
 const auto g_start = std::chrono::steady_clock::now();
 
+// To a sink, or straight to the stream when there is none.
+void writeLine(const std::function<void(std::string_view)>& sink, std::FILE* stream, std::string_view text)
+{
+    if (sink) {
+        sink(text);
+        return;
+    }
+    std::fwrite(text.data(), 1, text.size(), stream);
+    std::fputc('\n', stream);
+    std::fflush(stream);
+}
+
 } // namespace
 
 void qtLogLine(std::string_view text)
@@ -23,27 +35,12 @@ void qtLogLine(std::string_view text)
         engine->log().line(text);
         return;
     }
-    if (g_fallback) {
-        g_fallback(text);
-        return;
-    }
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+    writeLine(g_fallback, stdout, text);
 }
 
 void setQtLogFallback(std::function<void(std::string_view line)> sink) { g_fallback = std::move(sink); }
 
-void qtConsoleLine(std::string_view text)
-{
-    if (g_console) {
-        g_console(text);
-        return;
-    }
-    std::fwrite(text.data(), 1, text.size(), stderr);
-    std::fputc('\n', stderr);
-    std::fflush(stderr);
-}
+void qtConsoleLine(std::string_view text) { writeLine(g_console, stderr, text); }
 
 void setQtConsoleSink(std::function<void(std::string_view line)> sink) { g_console = std::move(sink); }
 

@@ -32,6 +32,19 @@ struct AdWindow {
     QtTestAdNetwork network;
 };
 
+// A bottom banner once its load was answered; hideWhileLoading hides it right after asking.
+std::shared_ptr<BannerView> loadedBanner(AdWindow& ads, bool hideWhileLoading)
+{
+    auto banner = ads.network.createBannerView("unit", AdSize::SmartBanner, AdPosition::Bottom);
+    bool loaded = false;
+    auto s = banner->onAdLoaded.subscribe([&] { loaded = true; });
+    banner->loadAd({});
+    if (hideWhileLoading)
+        banner->hide();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return loaded; }, 5000));
+    return banner;
+}
+
 TEST(QtTestAdNetwork, ALoadIsAnsweredLaterByTheFillRate)
 {
     for (const double rate : {0.0, 1.0}) {
@@ -56,11 +69,7 @@ TEST(QtTestAdNetwork, TheBannerShowsAtTheBottomOnceLoaded)
     SimulatedAdsConfig config;
     config.latencyMs = 0;
     AdWindow ads(config);
-    auto banner = ads.network.createBannerView("unit", AdSize::SmartBanner, AdPosition::Bottom);
-    bool loaded = false;
-    auto s = banner->onAdLoaded.subscribe([&] { loaded = true; });
-    banner->loadAd({});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return loaded; }, 5000));
+    auto banner = loadedBanner(ads, false);
     ASSERT_EQ(ads.creativesSaying("TEST AD"), 1);
     const QWidget* bar = ads.window.findChildren<QLabel*>().front()->parentWidget();
     // 50 dp at 420 DPI, in window pixels.
@@ -77,12 +86,7 @@ TEST(QtTestAdNetwork, ABannerHiddenWhileItLoadsStaysHiddenUntilShown)
     SimulatedAdsConfig config;
     config.latencyMs = 0;
     AdWindow ads(config);
-    auto banner = ads.network.createBannerView("unit", AdSize::SmartBanner, AdPosition::Bottom);
-    bool loaded = false;
-    auto s = banner->onAdLoaded.subscribe([&] { loaded = true; });
-    banner->loadAd({});
-    banner->hide();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return loaded; }, 5000));
+    auto banner = loadedBanner(ads, true);
     EXPECT_EQ(ads.creativesSaying("TEST AD"), 0);
     banner->show();
     EXPECT_EQ(ads.creativesSaying("TEST AD"), 1);
