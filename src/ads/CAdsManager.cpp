@@ -40,7 +40,7 @@ void CAdsManager::onStart()
     _bBannerActive = _bInterstitialActive = true;
     initNewAds(std::make_unique<CAdMob>(engine(), settings::ADMOB_BANNER_ID, settings::ADMOB_INTERSTITIAL_ID,
                                         settings::ADMOB_REWARDED_ID, 0));
-    if (screen_manager::s_iDeviceScreenRatio > settings::EXTRA_WIDE_SCREEN_RATIO)
+    if (screen_manager::isExtraWide())
         disableBanner();
 }
 
@@ -96,7 +96,7 @@ void CAdsManager::showBanner()
 {
     // A screen turned extra wide since the start gives the page all of it (the layout's
     // rule): a banner there would cover the page's bottom.
-    if (!_bBannerActive || screen_manager::s_iDeviceScreenRatio > settings::EXTRA_WIDE_SCREEN_RATIO)
+    if (!_bBannerActive || screen_manager::isExtraWide())
         return;
     provider(_iCurBannerProviderID).showBanner();
     screen_manager::sizeHandler();

@@ -14,7 +14,6 @@ namespace {
 constexpr float kCanvasShort = LayoutSettings::CANVAS_WIDTH;
 constexpr float kCanvasLong = LayoutSettings::CANVAS_HEIGHT;
 constexpr float kModeBarHeight = LayoutSettings::MODE_BAR_HEIGHT;
-constexpr float kExtraWideScreenRatio = LayoutSettings::EXTRA_WIDE_SCREEN_RATIO;
 
 const char* orientationName(ScreenOrientation orientation)
 {
@@ -92,7 +91,7 @@ void screen_manager::sizeHandler()
         setPortrait();
 
     // Extra-wide screens give the page the whole screen: the banner is off there.
-    if (s_oHost && s_oHost->webView() && s_iDeviceScreenRatio > kExtraWideScreenRatio)
+    if (s_oHost && s_oHost->webView() && isExtraWide())
         s_oHost->webView()->setMargins(0, 0, 0, 0);
 
     fitsElements();

@@ -5,6 +5,7 @@
 // its screen edge or corner, clear of the banner. Main thread only.
 #include "Screen.h"
 #include "layout/AnchoredElement.h"
+#include "layout/LayoutSettings.h"
 #include "layout/LayoutHost.h"
 
 #include <vector>
@@ -27,6 +28,8 @@ public:
     static inline float s_iBarHeightPixel = 0;
     // Screen width over screen height, in pixels.
     static inline float s_iDeviceScreenRatio = 0;
+    // Wider than 1.8 : 1 at the last measurement: the page gets the whole screen, no banner.
+    static bool isExtraWide() { return s_iDeviceScreenRatio > LayoutSettings::EXTRA_WIDE_SCREEN_RATIO; }
 
     static void sizeHandler();
     // Placements for the canvas and offsets of the last sizeHandler; neither measures the screen.
