@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <thread>
 #include <vector>
@@ -40,6 +41,20 @@ public:
         ::close(m_ends[0]);
     }
     int writeEnd() const { return m_ends[1]; }
+    // Fills the pipe with copies of filler, so that the next write blocks whatever the
+    // writer's thread manages before the test looks; returns how many went in.
+    int fill(const std::string& filler)
+    {
+        const int flags = ::fcntl(m_ends[1], F_GETFL);
+        ::fcntl(m_ends[1], F_SETFL, flags | O_NONBLOCK);
+        const std::string line = filler + '\n';
+        int lines = 0;
+        // Writes this small are all or nothing on a pipe.
+        while (::write(m_ends[1], line.data(), line.size()) == static_cast<ssize_t>(line.size()))
+            ++lines;
+        ::fcntl(m_ends[1], F_SETFL, flags);
+        return lines;
+    }
     void closeWriteEnd()
     {
         if (m_ends[1] >= 0)
@@ -117,19 +132,26 @@ TEST(LogLineWriter, LinesArriveWholeAndInOrder)
 TEST(LogLineWriter, AReaderAwayCostsLinesNotTimeAndTheLossIsCountedInItsPlace)
 {
     Pipe pipe;
+    // Nobody reads and the pipe is full already: the queue fills up and the rest is lost.
+    // If line() waited for the reader, this loop would never end.
+    const std::string filler(47, '-');
+    const int fillerLines = pipe.fill(filler);
+    ASSERT_GT(fillerLines, 0);
     LogLineWriter writer(pipe.writeEnd(), 1000);
-    // Nobody reads: the pipe and the queue fill up and the rest is lost. If line() waited
-    // for the reader, this loop would never end.
     const int kLines = pipe.linesToOverflow(1000);
     for (int i = 0; i < kLines; ++i)
         writer.line(numbered(i));
     EXPECT_GT(writer.unwrittenBytes(), 0u);
+    EXPECT_GT(writer.linesLost(), 0u);
 
     std::vector<std::string> read;
     std::thread reader([&] { read = pipe.readLines(); });
     EXPECT_TRUE(writer.finish(std::chrono::seconds(30)));
     pipe.closeWriteEnd();
     reader.join();
+    ASSERT_GE(read.size(), static_cast<std::size_t>(fillerLines));
+    EXPECT_EQ(std::count(read.begin(), read.begin() + fillerLines, filler), fillerLines);
+    read.erase(read.begin(), read.begin() + fillerLines);
 
     int notes = 0;
     EXPECT_EQ(accountedLines(read, notes), kLines);
