@@ -120,6 +120,45 @@ TEST(QtTestAdNetwork, ARewardedScreenClosesByItselfWithOrWithoutTheReward)
     }
 }
 
+// Shows a loaded ad, presses the back key on the window and says what the shell's input got.
+template <class Ad>
+void backKeyClosesTheAdAlone(AdWindow& ads, Ad& ad, const QString& kind)
+{
+    int closed = 0;
+    auto s = ad.onAdClosed.subscribe([&] { ++closed; });
+    ad.loadAd({});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ad.isLoaded(); }, 5000));
+    ad.show();
+    ASSERT_EQ(ads.creativesSaying(kind), 1);
+    ads.input.sample();
+    QTest::keyClick(&ads.window, Qt::Key_Escape);
+    QTest::keyClick(&ads.window, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closed > 0; }, 5000)) << kind.toStdString();
+    EXPECT_EQ(ads.creativesSaying(kind), 0);
+    EXPECT_TRUE(ads.input.sample().keysDown.empty()) << "the shell saw the ad's back key";
+    QTest::qWait(50);
+    EXPECT_EQ(closed, 1);
+    // Once the ad is gone the key is the shell's again.
+    QTest::keyClick(&ads.window, Qt::Key_Escape);
+    EXPECT_EQ(ads.input.sample().keysDown, std::vector<Key>{Key::Escape});
+}
+
+TEST(QtTestAdNetwork, TheBackKeyClosesAFullScreenAdAndTheShellDoesNotSeeIt)
+{
+    SimulatedAdsConfig config;
+    config.latencyMs = 0;
+    {
+        AdWindow ads(config);
+        auto interstitial = ads.network.createInterstitial("unit");
+        backKeyClosesTheAdAlone(ads, *interstitial, "interstitial");
+    }
+    {
+        AdWindow ads(config);
+        auto rewarded = ads.network.createRewarded("unit");
+        backKeyClosesTheAdAlone(ads, *rewarded, "rewarded video");
+    }
+}
+
 TEST(QtTestAdNetwork, ARewardedAdShownUnloadedFailsToShow)
 {
     AdWindow ads(SimulatedAdsConfig{});
