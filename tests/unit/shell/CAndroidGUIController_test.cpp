@@ -1,7 +1,9 @@
 // The back key's questions and the focus calls on a booted shell: what the
 // player sees (the panel, the hidden page) and what each answer does.
 #include "Camera.h"
+#include "Drawable.h"
 #include "HeadlessPlatform.h"
+#include "NodePath.h"
 #include "ShellTestSupport.h"
 #include "Text.h"
 #include "app/CLang.h"
@@ -10,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vexa {
@@ -165,6 +170,42 @@ TEST_F(BackKey, ANoGivesBackWhatWasOnScreenBeforeTheQuestion)
     press("but_negate");
     EXPECT_FALSE(view().isVisible());
     EXPECT_NE(shell.engine().find("MenuConfigPanel"), nullptr);
+}
+
+// The lowest and highest draw orders of what a subtree shows.
+std::pair<int, int> drawOrders(const Node& node, std::pair<int, int> range = {std::numeric_limits<int>::max(),
+                                                                            std::numeric_limits<int>::min()})
+{
+    if (!node.activeSelf())
+        return range;
+    for (const auto& component : node.components())
+        if (const auto* drawable = dynamic_cast<const Drawable*>(component.get()))
+            range = {std::min(range.first, drawable->order()), std::max(range.second, drawable->order())};
+    for (const auto& child : node.children())
+        range = drawOrders(*child, range);
+    return range;
+}
+
+TEST_F(BackKey, TheQuestionStandsOverTheSettingsAndTheCredits)
+{
+    showPage();
+    tap(*shell.engine().find("Config"));
+    Node* settingsPanel = shell.engine().find("MenuConfigPanel");
+    ASSERT_NE(settingsPanel, nullptr);
+    tap(*settingsPanel->findChild("general_panel/Credits"));
+    ASSERT_NE(shell.engine().find("CreditsPanel"), nullptr);
+    back();
+
+    // Drawn in front of both (the credits are inside the settings panel) and taken first.
+    EXPECT_GT(drawOrders(panel()).first, drawOrders(*settingsPanel).second);
+    for (const char* button : {"but_negate", "but_confirm"}) {
+        const Result<Vec2> point = pressPoint(shell.engine(), std::string("ConfirmPanel/general_panel/") + button);
+        EXPECT_TRUE(point.ok()) << point.error();
+    }
+    press("but_negate");
+    EXPECT_TRUE(panels().empty());
+    EXPECT_NE(shell.engine().find("CreditsPanel"), nullptr);
+    EXPECT_FALSE(view().isVisible());
 }
 
 TEST(BackKeyFocus, FocusChangesCallThePageOnceEachAndNothingWithoutItsWebView)
