@@ -28,6 +28,8 @@ QtAchievementsPanel::QtAchievementsPanel(QWidget* window)
 {
     setObjectName(QStringLiteral("AchievementsPanel"));
     setAutoFillBackground(true);
+    // Taps on the panel stay on it, never falling through to the shell's window beneath.
+    setAttribute(Qt::WA_NoMousePropagation);
     setStyleSheet(QStringLiteral("#AchievementsPanel { background: #202833; } QLabel { color: white; } "
                                  "QListWidget { background: #2c3644; color: white; border: none; } "
                                  "QPushButton { padding: 8px 24px; }"));

@@ -29,7 +29,6 @@ void QtOverlayLayer::refresh(qreal scale)
     }
     setMask(region);
     show();
-    raise();
     update();
 }
 

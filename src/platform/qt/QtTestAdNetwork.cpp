@@ -95,6 +95,8 @@ public:
     Creative(QtWindow& window, std::function<QRect()> place) : QWidget(&window), m_place(std::move(place))
     {
         setAttribute(Qt::WA_StyledBackground);
+        // A tap on an ad is the ad's: it must not fall through to the shell's window.
+        setAttribute(Qt::WA_NoMousePropagation);
         window.installEventFilter(this);
         setGeometry(m_place());
     }

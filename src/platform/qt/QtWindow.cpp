@@ -13,6 +13,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <vector>
 
 namespace vexa {
 
@@ -69,6 +70,24 @@ void QtWindow::drawingChanged()
 {
     update();
     m_overlay->refresh(m_scale);
+    restack();
+}
+
+void QtWindow::restack()
+{
+    std::vector<QWidget*> bottom;
+    if (m_webView)
+        bottom.push_back(m_webView);
+    bottom.push_back(m_overlay);
+    std::vector<QWidget*> stack; // bottom first, as Qt keeps the children
+    for (QObject* child : children())
+        if (auto* widget = qobject_cast<QWidget*>(child); widget && !widget->isWindow())
+            stack.push_back(widget);
+    // Called at every change of the drawing: a stack in order is left untouched.
+    if (stack.size() >= bottom.size() && std::equal(bottom.begin(), bottom.end(), stack.begin()))
+        return;
+    for (auto it = bottom.rbegin(); it != bottom.rend(); ++it)
+        (*it)->lower();
 }
 
 void QtWindow::setWebView(QWidget* view)
@@ -78,8 +97,8 @@ void QtWindow::setWebView(QWidget* view)
         view->setParent(this);
         placeWebView();
         view->show();
-        m_overlay->raise();
     }
+    restack();
 }
 
 void QtWindow::setWebViewShown(bool shown)
@@ -89,8 +108,6 @@ void QtWindow::setWebViewShown(bool shown)
     if (!m_webView)
         return;
     if (shown) {
-        m_webView->raise();
-        m_overlay->raise();
         m_webView->setFocus();
     } else if (m_webView->isAncestorOf(QApplication::focusWidget()) || m_webView->hasFocus()) {
         // Keys must not go to a page nobody sees.
@@ -181,6 +198,7 @@ void QtWindow::resizeEvent(QResizeEvent*)
                   (isFullScreen() ? " full screen" : ""));
     placeWebView();
     m_overlay->refresh(m_scale);
+    restack();
 }
 
 } // namespace vexa

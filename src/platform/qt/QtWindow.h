@@ -2,7 +2,9 @@
 // The shell's window. Its client area shows the device screen scaled to fit the
 // desktop (one device pixel = scale() window pixels). From the bottom up: the scene
 // layer of the draw list, painted by the window itself; the web view, a child placed by
-// the margins the shell sets; the overlay layer (QtOverlayLayer).
+// the margins the shell sets; the overlay layer (QtOverlayLayer); then every other child,
+// what shows over the whole app (the ad network's creatives, native panels), in the
+// order they were raised.
 #include <QWidget>
 
 namespace vexa {
@@ -58,6 +60,8 @@ protected:
 
 private:
     void placeWebView();
+    // Puts the web view and the overlay layer back at the bottom, in that order.
+    void restack();
 
     QtScreen& m_screen;
     QtRenderer& m_renderer;
@@ -65,7 +69,7 @@ private:
     bool m_fullScreen;
     qreal m_scale = 1;
     QWidget* m_webView = nullptr; // owned as a child widget
-    QtOverlayLayer* m_overlay;    // owned as a child widget, stacked above the web view
+    QtOverlayLayer* m_overlay;    // owned as a child widget, stacked right above the web view
     int m_margins[4] = {0, 0, 0, 0};
     bool m_webViewShown = false;
     bool m_pageFullScreen = false;

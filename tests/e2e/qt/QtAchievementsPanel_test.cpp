@@ -1,8 +1,9 @@
-// The achievements screen covers the window, web view included, lists what the
-// local game services keep, follows the window's size and goes with its button.
+// The achievements screen covers the window, web view included, keeps its taps, lists
+// what the local game services keep, follows the window's size and goes with its button.
 #include "QtAchievementsPanel.h"
 
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 
@@ -11,9 +12,18 @@
 namespace vexa {
 namespace {
 
+// The shell's window takes the taps that reach it.
+class PressCountingWindow : public QWidget {
+public:
+    int presses = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent*) override { ++presses; }
+};
+
 TEST(QtAchievementsPanel, ListsTheAchievementsOverTheWholeWindowUntilClosed)
 {
-    QWidget window;
+    PressCountingWindow window;
     window.resize(400, 800);
     auto* webView = new QWidget(&window); // stands in for the web view, a later child shown on top
     webView->setGeometry(window.rect());
@@ -37,6 +47,11 @@ TEST(QtAchievementsPanel, ListsTheAchievementsOverTheWholeWindowUntilClosed)
     ASSERT_EQ(panel->list()->count(), 2);
     EXPECT_EQ(panel->list()->item(0)->text(), "CgkIvexa2024EAIQAQ\nCompleted - 24/12/2026 10:00:00");
     EXPECT_EQ(panel->list()->item(1)->text(), "CgkIvexa2024EAIQAg\n40 %");
+
+    // A tap on the panel beside its buttons (its title) stays on the panel.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+    EXPECT_EQ(window.presses, 0) << "the tap fell through to the window";
 
     window.resize(800, 400);
     EXPECT_EQ(panel->geometry(), QRect(0, 0, 800, 400)) << "it follows the turned window";

@@ -111,5 +111,33 @@ TEST_F(QtOverlayLayerTest, MouseAndTouchOnAnOverlayNodeReachTheShellAndBesideItT
     EXPECT_FALSE(mouse.shell);
 }
 
+TEST_F(QtOverlayLayerTest, WhatShowsOverTheAppStaysOverTheOverlayWhateverChangesAfter)
+{
+    // As an ad's full-window screen or a native panel: a widget over the whole window.
+    auto* above = new QWidget(m_view.window.get());
+    above->setAutoFillBackground(true);
+    above->setPalette(QPalette(Qt::green));
+    above->setGeometry(m_view.window->rect());
+    above->show();
+    above->raise();
+    const auto shownAt = [&](QPoint at) {
+        return m_view.window->screenshot().convertToFormat(QImage::Format_RGB32).pixel(at) & 0xffffff;
+    };
+    EXPECT_EQ(shownAt({160, 140}), 0x00ff00u);
+
+    // The overlay's drawing changes, the page hides and shows again: each restacks the window.
+    m_button->setLocalPosition({0, -1, 0});
+    m_harness->frame();
+    ASSERT_TRUE(m_view.window->overlay().isVisible());
+    EXPECT_EQ(shownAt({160, 340}), 0x00ff00u) << "the overlay came over the widget";
+    m_view.window->setWebViewShown(false);
+    m_view.window->setWebViewShown(true);
+    EXPECT_EQ(shownAt({160, 340}), 0x00ff00u) << "the page or the overlay came over the widget";
+
+    // Gone, the overlay is over the page again.
+    delete above;
+    EXPECT_EQ(shownAt({160, 340}), 0xff0000u);
+}
+
 } // namespace
 } // namespace vexa

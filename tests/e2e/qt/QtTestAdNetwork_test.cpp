@@ -81,6 +81,30 @@ TEST(QtTestAdNetwork, TheBannerShowsAtTheBottomOnceLoaded)
     EXPECT_EQ(ads.creativesSaying("TEST AD"), 1);
 }
 
+TEST(QtTestAdNetwork, ATapOnAnAdIsTheAdsAndNeverTheShells)
+{
+    SimulatedAdsConfig config;
+    config.latencyMs = 0;
+    AdWindow ads(config);
+    ads.window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&ads.window));
+    const auto shellGotATapAt = [&](QPointF screenPixels) {
+        ads.input.sample();
+        QTest::mouseClick(ads.window.windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                          ads.window.toWindow(screenPixels).toPoint());
+        return ads.input.sample().pointerDown;
+    };
+    ASSERT_TRUE(shellGotATapAt({540, 1000})) << "the window beside the ads takes taps";
+
+    auto banner = loadedBanner(ads, false);
+    EXPECT_FALSE(shellGotATapAt({540, 2340 - 60})) << "banner";
+    auto interstitial = ads.network.createInterstitial("unit");
+    interstitial->loadAd({});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return interstitial->isLoaded(); }, 5000));
+    interstitial->show();
+    EXPECT_FALSE(shellGotATapAt({540, 1000})) << "interstitial";
+}
+
 TEST(QtTestAdNetwork, ABannerHiddenWhileItLoadsStaysHiddenUntilShown)
 {
     SimulatedAdsConfig config;
