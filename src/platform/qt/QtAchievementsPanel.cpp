@@ -1,5 +1,7 @@
 #include "QtAchievementsPanel.h"
 
+#include "QtBackKeyTaker.h"
+
 #include <QEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -44,6 +46,8 @@ QtAchievementsPanel::QtAchievementsPanel(QWidget* window)
     layout->addWidget(m_list, 1);
     layout->addWidget(m_close, 0, Qt::AlignHCenter);
     connect(m_close, &QPushButton::clicked, this, &QWidget::hide);
+    // As the achievements screen of a phone's game services, the back key closes it.
+    new QtBackKeyTaker(*this, [this] { hide(); });
     // It covers the window whatever the window's size becomes.
     window->installEventFilter(this);
     hide();

@@ -1,12 +1,12 @@
 #include "QtTestAdNetwork.h"
 
+#include "QtBackKeyTaker.h"
 #include "QtLog.h"
 #include "QtScreen.h"
 #include "QtWindow.h"
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -199,35 +199,6 @@ private:
     QPointer<Creative> m_creative;
 };
 
-// While a full-window ad is up the back key is the ad's, as an ad's own screen takes it on
-// a phone: it closes the ad as its Close button does, and the shell beneath never sees it.
-class BackKeyCloses final : public QObject {
-public:
-    BackKeyCloses(QObject* parent, std::function<void()> close) : QObject(parent), m_close(std::move(close))
-    {
-        // Installed after the shell's input, so asked first.
-        QCoreApplication::instance()->installEventFilter(this);
-    }
-    ~BackKeyCloses() override { QCoreApplication::instance()->removeEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() != QEvent::KeyPress)
-            return false;
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() != Qt::Key_Escape && key->key() != Qt::Key_Back)
-            return false;
-        // Queued: closing deletes this filter, which its caller is still using.
-        if (!key->isAutoRepeat())
-            QMetaObject::invokeMethod(this, m_close, Qt::QueuedConnection);
-        return true;
-    }
-
-private:
-    std::function<void()> m_close;
-};
-
 // The full-window screen of an interstitial or a rewarded ad. Closing it, by its button,
 // the back key or the configured auto-close, calls onClose once.
 class FullScreenCreative {
@@ -247,7 +218,8 @@ public:
         layout->addWidget(m_status);
         layout->addStretch();
         QObject::connect(close, &QPushButton::clicked, m_creative, [onClose] { onClose(); });
-        new BackKeyCloses(m_creative, onClose);
+        // The back key closes it as its Close button does, as an ad's own screen on a phone.
+        new QtBackKeyTaker(*m_creative, onClose);
         m_creative->showOnTop();
         qtLogLine("Test ad network: " + kind.toStdString() + " shown");
     }

@@ -1,6 +1,7 @@
 // The achievements screen covers the window, web view included, keeps its taps, lists
 // what the local game services keep, follows the window's size and goes with its button.
 #include "QtAchievementsPanel.h"
+#include "QtInput.h"
 
 #include <QListWidget>
 #include <QMouseEvent>
@@ -62,6 +63,25 @@ TEST(QtAchievementsPanel, ListsTheAchievementsOverTheWholeWindowUntilClosed)
     panel->showAchievements({});
     EXPECT_TRUE(panel->isVisible());
     EXPECT_EQ(panel->list()->count(), 0);
+}
+
+TEST(QtAchievementsPanel, TheBackKeyClosesItAndTheShellDoesNotSeeIt)
+{
+    QWidget window;
+    window.resize(400, 800);
+    auto* panel = new QtAchievementsPanel(&window);
+    QtInput input; // the shell's, listening after the panel was made
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    for (int round = 0; round < 2; ++round) {
+        panel->showAchievements({});
+        QTest::keyClick(&window, Qt::Key_Escape);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !panel->isVisible(); }, 5000)) << round;
+        EXPECT_TRUE(input.sample().keysDown.empty()) << round;
+    }
+    // Closed, the key is the shell's again.
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_EQ(input.sample().keysDown, std::vector<Key>{Key::Escape});
 }
 
 } // namespace

@@ -148,6 +148,8 @@ TEST(QtTestAdNetwork, ARewardedScreenClosesByItselfWithOrWithoutTheReward)
 template <class Ad>
 void backKeyClosesTheAdAlone(AdWindow& ads, Ad& ad, const QString& kind)
 {
+    ads.window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&ads.window));
     int closed = 0;
     auto s = ad.onAdClosed.subscribe([&] { ++closed; });
     ad.loadAd({});
