@@ -27,8 +27,9 @@ void QtBackKeyTaker::take()
 
 void QtBackKeyTaker::release()
 {
-    if (m_taking)
-        QCoreApplication::instance()->removeEventFilter(this);
+    // The application may already be gone when the owner goes.
+    if (QCoreApplication* app = QCoreApplication::instance(); m_taking && app)
+        app->removeEventFilter(this);
     m_taking = false;
 }
 
