@@ -133,7 +133,8 @@ public:
     {
         m_hiddenSinceLoad = false;
         answerLoad(*this, "Test ad network: banner load", [](TestBanner& self) {
-            // The SDK shows a banner once it has loaded, unless it was hidden since the load began.
+            // The SDK shows a banner once it has loaded, unless it was hidden since the load
+            // began and not shown again since.
             self.m_shown = !self.m_hiddenSinceLoad;
             self.place();
         });
@@ -141,6 +142,7 @@ public:
     void show() override
     {
         m_shown = true;
+        m_hiddenSinceLoad = false;
         place();
     }
     void hide() override

@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QTest>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace vexa {
@@ -32,15 +34,15 @@ struct AdWindow {
     QtTestAdNetwork network;
 };
 
-// A bottom banner once its load was answered; hideWhileLoading hides it right after asking.
-std::shared_ptr<BannerView> loadedBanner(AdWindow& ads, bool hideWhileLoading)
+// A bottom banner once its load was answered; whileLoading runs right after asking.
+std::shared_ptr<BannerView> loadedBanner(AdWindow& ads, const std::function<void(BannerView&)>& whileLoading = {})
 {
     auto banner = ads.network.createBannerView("unit", AdSize::SmartBanner, AdPosition::Bottom);
     bool loaded = false;
     auto s = banner->onAdLoaded.subscribe([&] { loaded = true; });
     banner->loadAd({});
-    if (hideWhileLoading)
-        banner->hide();
+    if (whileLoading)
+        whileLoading(*banner);
     EXPECT_TRUE(QTest::qWaitFor([&] { return loaded; }, 5000));
     return banner;
 }
@@ -69,7 +71,7 @@ TEST(QtTestAdNetwork, TheBannerShowsAtTheBottomOnceLoaded)
     SimulatedAdsConfig config;
     config.latencyMs = 0;
     AdWindow ads(config);
-    auto banner = loadedBanner(ads, false);
+    auto banner = loadedBanner(ads);
     ASSERT_EQ(ads.creativesSaying("TEST AD"), 1);
     const QWidget* bar = ads.window.findChildren<QLabel*>().front()->parentWidget();
     // 50 dp at 420 DPI, in window pixels.
@@ -96,7 +98,7 @@ TEST(QtTestAdNetwork, ATapOnAnAdIsTheAdsAndNeverTheShells)
     };
     ASSERT_TRUE(shellGotATapAt({540, 1000})) << "the window beside the ads takes taps";
 
-    auto banner = loadedBanner(ads, false);
+    auto banner = loadedBanner(ads);
     EXPECT_FALSE(shellGotATapAt({540, 2340 - 60})) << "banner";
     auto interstitial = ads.network.createInterstitial("unit");
     interstitial->loadAd({});
@@ -110,9 +112,21 @@ TEST(QtTestAdNetwork, ABannerHiddenWhileItLoadsStaysHiddenUntilShown)
     SimulatedAdsConfig config;
     config.latencyMs = 0;
     AdWindow ads(config);
-    auto banner = loadedBanner(ads, true);
+    auto banner = loadedBanner(ads, [](BannerView& view) { view.hide(); });
     EXPECT_EQ(ads.creativesSaying("TEST AD"), 0);
     banner->show();
+    EXPECT_EQ(ads.creativesSaying("TEST AD"), 1);
+}
+
+TEST(QtTestAdNetwork, ABannerShownAgainWhileItLoadsShowsOnceLoaded)
+{
+    SimulatedAdsConfig config;
+    config.latencyMs = 0;
+    AdWindow ads(config);
+    auto banner = loadedBanner(ads, [](BannerView& view) {
+        view.hide();
+        view.show();
+    });
     EXPECT_EQ(ads.creativesSaying("TEST AD"), 1);
 }
 
