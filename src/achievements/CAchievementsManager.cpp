@@ -89,6 +89,12 @@ std::string numberText(double value)
     return std::string(buffer, written.ptr);
 }
 
+void reportComplete(GameServices& services, const std::string& szID)
+{
+    // The platform's answer is not looked at: a failed report is not retried.
+    services.reportProgress(szID, 100.0, [](bool) {});
+}
+
 } // namespace
 
 CAchievementsManager::~CAchievementsManager()
@@ -120,8 +126,7 @@ void CAchievementsManager::checkAchievements(const std::string& szID, const Para
 
 void CAchievementsManager::_reportComplete(const std::string& szID)
 {
-    // The platform's answer is not looked at: a failed report is not retried.
-    engine().platform().gameServices().reportProgress(szID, 100.0, [](bool) {});
+    reportComplete(engine().platform().gameServices(), szID);
 }
 
 void CAchievementsManager::_checkWelcomeAchievement()
@@ -148,11 +153,11 @@ void CAchievementsManager::_checkAdvancedAchievement(const ParamList& aParam)
 
 void CAchievementsManager::_checkMasterAchievement()
 {
-    bool bBeginner = false;
-    bool bIntermediate = false;
-    bool bAdvanced = false;
-    // The game services deliver the list before this call returns.
-    engine().platform().gameServices().loadAchievements([&](const std::vector<Achievement>& achievements) {
+    GameServices& services = engine().platform().gameServices();
+    services.loadAchievements([&services](const std::vector<Achievement>& achievements) {
+        bool bBeginner = false;
+        bool bIntermediate = false;
+        bool bAdvanced = false;
         for (const Achievement& achievement : achievements) {
             if (achievement.id == settings::ACHIEVEMENTS_ID_BEGINNER)
                 bBeginner = achievement.completed;
@@ -161,9 +166,9 @@ void CAchievementsManager::_checkMasterAchievement()
             else if (achievement.id == settings::ACHIEVEMENTS_ID_ADVANCED)
                 bAdvanced = achievement.completed;
         }
+        if (bBeginner && bIntermediate && bAdvanced)
+            reportComplete(services, settings::ACHIEVEMENTS_ID_MASTER);
     });
-    if (bBeginner && bIntermediate && bAdvanced)
-        _reportComplete(settings::ACHIEVEMENTS_ID_MASTER);
 }
 
 void CAchievementsManager::_checkFastAchievement(const ParamList& aParam)
