@@ -51,8 +51,8 @@ void ButtonWidget::onPointerOver()
     const InputFrame& input = engine().input();
     if (input.pointerDown)
         _onPress();
-    // The press may have disabled or destroyed the widget.
-    if (input.pointerUp && enabled() && !node().isDestroyPending())
+    // The press may have disabled, deactivated or destroyed the widget.
+    if (input.pointerUp && enabled() && touchable() && node().activeInHierarchy() && !node().isDestroyPending())
         _onRelease();
 }
 
@@ -83,6 +83,12 @@ void ButtonWidget::setTouchable(bool bVal) const
 {
     if (auto* collider = node().getComponent<BoxCollider2D>())
         collider->setEnabled(bVal);
+}
+
+bool ButtonWidget::touchable() const
+{
+    const auto* collider = node().getComponent<BoxCollider2D>();
+    return collider && collider->enabled();
 }
 
 void ButtonWidget::loadStateSprites(const std::string& szPath, std::shared_ptr<const Sprite>& first,

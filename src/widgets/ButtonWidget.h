@@ -44,6 +44,7 @@ protected:
     void showSprite(const std::shared_ptr<const Sprite>& sprite) const;
     // Touchable or not: a disabled collision area gets no pointer calls.
     void setTouchable(bool bVal) const;
+    bool touchable() const;
     // Both state sprites become separate instances of the image at szPath; the first is shown.
     void loadStateSprites(const std::string& szPath, std::shared_ptr<const Sprite>& first,
                           std::shared_ptr<const Sprite>& second) const;

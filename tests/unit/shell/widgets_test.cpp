@@ -139,6 +139,28 @@ TEST_F(Widgets, DisabledWidgetsAreSilentAndLookGrey)
     EXPECT_EQ(events, (std::vector<std::string>{"0", "1"}));
 }
 
+TEST_F(Widgets, APressThatDisablesOrDeactivatesTheButtonGetsNoReleaseInTheSameFrame)
+{
+    for (bool deactivate : {false, true}) {
+        auto* button = make<CGfxButton>();
+        events.clear();
+        listen(*button);
+        button->addEventListener(
+            settings::ON_MOUSE_DOWN,
+            [this, button, deactivate](const std::optional<ParamList>&) {
+                events.push_back("0");
+                if (deactivate)
+                    button->node().setActive(false);
+                else
+                    button->enable(false);
+            },
+            {});
+        at(kOn, true, true);
+        EXPECT_EQ(events, (std::vector<std::string>{"0"})) << (deactivate ? "deactivated" : "disabled");
+        shell.engine().destroy(button->node());
+    }
+}
+
 TEST_F(Widgets, DisabledTextButtonsAndTogglesAreSilentToo)
 {
     auto* text = make<CTextButton>();
