@@ -43,6 +43,9 @@ CConfirmPanel* CAndroidGUIController::_setPanel()
     VEXA_FAIL_COND_V(!root, nullptr, "CAndroidGUIController: " + root.error());
     _oConfirmPanel = *root;
     CConfirmPanel* panel = _livePanel();
+    // Kept, it would swallow taps and the next press would stack another.
+    if (!panel)
+        engine().destroy(**root);
     VEXA_FAIL_COND_V(!panel, nullptr, std::string("CAndroidGUIController: ") + path + " has no usable CConfirmPanel");
     return panel;
 }

@@ -8,6 +8,7 @@
 #include "Text.h"
 #include "app/CLang.h"
 #include "app/settings.h"
+#include "backkey/CAndroidGUIController.h"
 #include "widgets/CConfirmPanel.h"
 
 #include <gtest/gtest.h>
@@ -206,6 +207,23 @@ TEST_F(BackKey, TheQuestionStandsOverTheSettingsAndTheCredits)
     EXPECT_TRUE(panels().empty());
     EXPECT_NE(shell.engine().find("CreditsPanel"), nullptr);
     EXPECT_FALSE(view().isVisible());
+}
+
+TEST(BackKeyBrokenTemplate, ATemplateWithoutAPanelLeavesNothingBehindToStackOnTheNextPress)
+{
+    test::TempFolder assets;
+    for (const char* path : {"prefab/ConfirmPanel.json", "prefab/ConfirmPanelLandscape.json"})
+        assets.write(path, R"({ "name": "ConfirmPanel", "components": [] })");
+    HarnessOptions options;
+    options.assetsRoot = assets.path();
+    HeadlessHarness harness({}, options);
+    harness.engine().createNode("controller")->addComponent<CAndroidGUIController>();
+    harness.frame();
+    for (int press = 0; press < 2; ++press) {
+        harness.platform().pressKey(Key::Escape);
+        harness.frames(2);
+    }
+    EXPECT_EQ(harness.engine().find("ConfirmPanel"), nullptr);
 }
 
 TEST(BackKeyFocus, FocusChangesCallThePageOnceEachAndNothingWithoutItsWebView)
