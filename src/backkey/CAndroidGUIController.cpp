@@ -1,11 +1,13 @@
 #include "backkey/CAndroidGUIController.h"
 
 #include "Engine.h"
+#include "WebView.h"
 #include "app/CLang.h"
 #include "app/CMain.h"
+#include "app/ShellHooks.h"
 #include "app/settings.h"
+#include "layout/screen_manager.h"
 #include "overlay/CInterface.h"
-#include "webhost/CWebView.h"
 #include "widgets/CConfirmPanel.h"
 
 namespace vexa {
@@ -37,7 +39,8 @@ CConfirmPanel* CAndroidGUIController::_setPanel()
     // A second press re-arms the open panel instead of stacking another.
     if (CConfirmPanel* open = _livePanel())
         return open;
-    _bPageWasShown = CWebView::s_oWebView && CWebView::s_oWebView->isVisible();
+    const WebView* view = screen_manager::webView();
+    _bPageWasShown = view && view->isVisible();
     const char* path = CMain::s_bOrientationPortrait ? "prefab/ConfirmPanel" : "prefab/ConfirmPanelLandscape";
     Result<Node*> root = engine().instantiate(path);
     VEXA_FAIL_COND_V(!root, nullptr, "CAndroidGUIController: " + root.error());
@@ -54,7 +57,7 @@ void CAndroidGUIController::_setExit(CConfirmPanel& panel)
 {
     panel.setConfirmBut([this](const std::optional<ParamList>& p) { _onConfirmExit(p); });
     panel.setNegateBut([this](const std::optional<ParamList>& p) { _onNegateExit(p); });
-    _setWebViewVisible(false);
+    ShellHooks::call(ShellHooks::setWebViewVisible, false);
 }
 
 void CAndroidGUIController::_setBack(CConfirmPanel& panel)
@@ -62,7 +65,7 @@ void CAndroidGUIController::_setBack(CConfirmPanel& panel)
     panel.setExplText(CLang::TEXT_MSG_BACK_HOME);
     panel.setConfirmBut([this](const std::optional<ParamList>& p) { _onConfirmBack(p); });
     panel.setNegateBut([this](const std::optional<ParamList>& p) { _onNegateExit(p); });
-    _setWebViewVisible(false);
+    ShellHooks::call(ShellHooks::setWebViewVisible, false);
 }
 
 void CAndroidGUIController::_onConfirmExit(const std::optional<ParamList>&) { engine().platform().quit(); }
@@ -74,27 +77,21 @@ void CAndroidGUIController::_onConfirmBack(const std::optional<ParamList>&)
     if (Node* root = _oConfirmPanel.resolve(engine()))
         engine().destroy(*root);
     _oConfirmPanel = {};
-    _setWebViewVisible(true);
+    ShellHooks::call(ShellHooks::setWebViewVisible, true);
 }
 
 void CAndroidGUIController::_onNegateExit(const std::optional<ParamList>&)
 {
     if (_bPageWasShown)
-        _setWebViewVisible(true);
+        ShellHooks::call(ShellHooks::setWebViewVisible, true);
     // The panel removes itself once this returns.
     _oConfirmPanel = {};
 }
 
 void CAndroidGUIController::onApplicationFocus(bool hasFocus)
 {
-    if (WebView* view = CWebView::s_oWebView)
+    if (WebView* view = screen_manager::webView())
         view->evaluateJs(hasFocus ? "vexaToGameResume()" : "vexaToGamePause()");
-}
-
-void CAndroidGUIController::_setWebViewVisible(bool visible)
-{
-    if (WebView* view = CWebView::s_oWebView)
-        view->setVisible(visible);
 }
 
 } // namespace vexa

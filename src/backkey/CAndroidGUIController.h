@@ -27,7 +27,6 @@ private:
     void _onConfirmBack(const std::optional<ParamList>& aParam);
     void _onNegateExit(const std::optional<ParamList>& aParam);
     CConfirmPanel* _livePanel() const;
-    static void _setWebViewVisible(bool visible);
 
     // The root of the panel this controller opened; a destroyed one resolves to none.
     NodeHandle _oConfirmPanel;
