@@ -87,7 +87,7 @@ void CMain::onUpdate()
         ads->restartInterstitial();
     }
 
-    // The web view is drawn above the native panels: it was hidden while the settings panel was open.
+    // The settings panel hid the page so it took no input behind the panel: it comes back with the panel gone.
     if (Node* panel = engine().find("MenuConfigPanel")) {
         engine().destroy(*panel);
         ShellHooks::call(ShellHooks::setWebViewVisible, true);

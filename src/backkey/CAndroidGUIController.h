@@ -1,8 +1,8 @@
 #pragma once
 // The device's back key and the application's focus. The back key never acts at
 // once: it asks, on the confirmation panel, whether to leave the application (on
-// the home page of games) or to go back to that page (inside a game). The web
-// view is drawn above every native element, so it hides while the question is open.
+// the home page of games) or to go back to that page (inside a game). The page
+// hides while the question is open, so it is neither seen nor answered behind it.
 #include "Component.h"
 #include "utils/ParamList.h"
 
