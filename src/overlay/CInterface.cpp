@@ -73,20 +73,13 @@ std::optional<std::size_t> CInterface::indexOf(const std::string& name)
 void CInterface::onStart()
 {
     s_oInterface = this;
-    vDynButStartPos = kPortraitParked;
-    vHomePos = kPortraitHome;
-    vConfigPos = kPortraitConfig;
 
     _oHomeBut = node().findChild("Home");
-    if (CGfxButton* home = buttonOf(_oHomeBut)) {
+    if (CGfxButton* home = buttonOf(_oHomeBut))
         home->addEventListener(settings::ON_MOUSE_UP, [this](const std::optional<ParamList>& p) { onHome(p); }, {});
-        screen_manager::anchorElement(*_oHomeBut, AnchorKind::UpperLeft);
-    }
     _oConfigBut = node().findChild("Config");
-    if (CGfxButton* config = buttonOf(_oConfigBut)) {
+    if (CGfxButton* config = buttonOf(_oConfigBut))
         config->addEventListener(settings::ON_MOUSE_UP, [this](const std::optional<ParamList>& p) { _onConfig(p); }, {});
-        screen_manager::anchorElement(*_oConfigBut, AnchorKind::UpperLeft);
-    }
     // Laid out while out of view, so they appear in place.
     for (Node* button : {_oHomeBut, _oConfigBut})
         if (button)
@@ -98,8 +91,8 @@ void CInterface::onStart()
     createDynamicButton(BUT_GAMECONFIG, &CInterface::_onGameConfig);
     createDynamicButton(BUT_PAUSE, &CInterface::_onPause);
 
-    // The screen was measured before the overlay started: the layout of that
-    // measurement, leaving the web view's margins as it set them.
+    // The one place that lays the buttons out. The screen was measured before the
+    // overlay started: the layout of that measurement, leaving the web view's margins as it set them.
     if (CMain::s_bOrientationPortrait)
         setPortrait();
     else
@@ -115,11 +108,8 @@ void CInterface::createDynamicButton(const std::string& szSprite,
     auto* renderer = button->addComponent<SpriteRenderer>();
     renderer->setSprite(engine().resources().sprite("sprites/" + szSprite));
     button->addComponent<BoxCollider2D>()->setSize(renderer->worldSize());
-    button->setLocalPosition(vDynButStartPos);
-    screen_manager::anchorElement(*button, AnchorKind::UpperRight);
     button->addComponent<CGfxButton>()->addEventListener(
         settings::ON_MOUSE_UP, [this, callback](const std::optional<ParamList>& p) { (this->*callback)(p); }, {});
-    _aDynamicButShown[i] = false;
 }
 
 void CInterface::setPortrait()
