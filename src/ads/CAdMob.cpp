@@ -1,7 +1,7 @@
 #include "ads/CAdMob.h"
 
 #include "app/settings.h"
-#include "utils/zen_utils.h"
+#include "layout/screen_manager.h"
 
 #include "Engine.h"
 
@@ -44,15 +44,12 @@ void CAdMob::_onFailedToLoad(float& fThreshold)
 
 float CAdMob::calculateBannerHeight()
 {
-    const bool large = zen_utils::DeviceDiagonalSizeInInches() > 6.5f;
     const Screen& screen = _oEngine.platform().screen();
     const ScreenOrientation orientation = screen.orientation();
-    if (orientation == ScreenOrientation::LandscapeLeft || orientation == ScreenOrientation::LandscapeRight) {
-        const int pixels = zen_utils::DpToPixel(large ? 90 : 32);
-        return settings::CANVAS_WIDTH * static_cast<float>(pixels) / static_cast<float>(screen.width());
-    }
-    const int pixels = zen_utils::DpToPixel(large ? 90 : 50);
-    return settings::CANVAS_HEIGHT * static_cast<float>(pixels) / static_cast<float>(screen.height());
+    const float pixels = screen_manager::getBannerHeightPixel(orientation);
+    if (orientation == ScreenOrientation::LandscapeLeft || orientation == ScreenOrientation::LandscapeRight)
+        return settings::CANVAS_WIDTH * pixels / static_cast<float>(screen.width());
+    return settings::CANVAS_HEIGHT * pixels / static_cast<float>(screen.height());
 }
 
 AdRequest CAdMob::_buildRequest(bool withSimulator) const
