@@ -1,13 +1,13 @@
 #include "achievements/CAchievementsManager.h"
 
 #include "app/settings.h"
+#include "utils/shortestText.h"
 
 #include "Engine.h"
 #include "Log.h"
 
 #include <any>
 #include <array>
-#include <charconv>
 #include <optional>
 
 namespace vexa {
@@ -79,14 +79,6 @@ std::optional<ResultValues> readValues(const ParamList& aParam, bool withTime, c
         return std::nullopt;
     }
     return values;
-}
-
-// The shortest text that reads back as the same number: 100, 62.5.
-std::string numberText(double value)
-{
-    char buffer[32];
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, written.ptr);
 }
 
 void reportComplete(GameServices& services, const std::string& szID)
@@ -199,7 +191,7 @@ void CAchievementsManager::_debugAchievements()
         log.line("Got " + std::to_string(achievements.size()) + " achievement instances");
         std::string text = "My achievements:\n";
         for (const Achievement& achievement : achievements)
-            text += "\t" + achievement.id + " " + numberText(achievement.percentCompleted) + " " +
+            text += "\t" + achievement.id + " " + shortestText(achievement.percentCompleted) + " " +
                     (achievement.completed ? "True" : "False") + " " + achievement.lastReportedDate + "\n";
         log.line(text);
     });

@@ -2,25 +2,13 @@
 
 #include "app/settings.h"
 #include "layout/screen_manager.h"
+#include "utils/shortestText.h"
 
 #include "Engine.h"
 
 #include <algorithm>
-#include <charconv>
 
 namespace vexa {
-
-namespace {
-
-// The shortest decimal form that reads back as the same float ("0.15").
-std::string decimal(float value)
-{
-    char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
-    return std::string(text, end);
-}
-
-} // namespace
 
 CAdMob::CAdMob(Engine& engine, std::string szBannerID, std::string szInterstitialID, std::string szRewardedID,
                int iProviderID)
@@ -166,7 +154,7 @@ bool CAdMob::_advanceTimer(bool& bStartUpdate, float& fCounter, float fThreshold
     fCounter += _oEngine.clock().deltaTime();
     if (!(fCounter > fThreshold))
         return false;
-    _oEngine.log().line(szLine + decimal(fCounter));
+    _oEngine.log().line(szLine + shortestText(fCounter));
     fCounter = 0;
     bStartUpdate = false;
     return true;
