@@ -145,10 +145,12 @@ GameServices& QtPlatform::gameServices()
     if (!m_games) {
         // The table lives in the preferences database: opened (or known missing) first.
         prefs();
-        m_achievementsPanel = new QtAchievementsPanel(m_window.get());
         m_games = std::make_unique<LocalGameServices>(
             m_database, m_databaseUnavailable,
             [this](const std::vector<Achievement>& achievements) {
+                // Built at its first showing: the login at start-up does not need it.
+                if (!m_achievementsPanel)
+                    m_achievementsPanel = new QtAchievementsPanel(m_window.get());
                 m_achievementsPanel->showAchievements(achievements);
                 qtLogLine("GAME SERVICES: achievements screen shown, " + std::to_string(achievements.size()) +
                           " achievements");
