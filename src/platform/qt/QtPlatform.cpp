@@ -133,8 +133,8 @@ Prefs& QtPlatform::prefs()
             m_prefs = std::make_unique<CachedPrefs>(std::move(*opened));
         } else {
             m_databaseUnavailable = "preferences store unavailable: " + opened.error();
-            qtLogLine("QtPlatform: preferences store unavailable: " + opened.error());
-            m_prefs = std::make_unique<UnavailablePrefs>("preferences store unavailable: " + opened.error());
+            qtLogLine("QtPlatform: " + m_databaseUnavailable);
+            m_prefs = std::make_unique<UnavailablePrefs>(m_databaseUnavailable);
         }
     }
     return *m_prefs;
