@@ -9,6 +9,7 @@
 
 #include <QLabel>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 
@@ -176,7 +177,11 @@ void backKeyClosesTheAdAlone(AdWindow& ads, Ad& ad, const QString& kind)
     ASSERT_TRUE(QTest::qWaitFor([&] { return closed > 0; }, 5000)) << kind.toStdString();
     EXPECT_EQ(ads.creativesSaying(kind), 0);
     EXPECT_TRUE(ads.input.sample().keysDown.empty()) << "the shell saw the ad's back key";
-    QTest::qWait(50);
+    // Both presses queue their close before the first is answered, and a close is answered
+    // by a zero-delay queued call: a second one would come before this one.
+    bool drained = false;
+    QTimer::singleShot(0, [&] { drained = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return drained; }, 5000));
     EXPECT_EQ(closed, 1);
     // Once the ad is gone the key is the shell's again.
     QTest::keyClick(&ads.window, Qt::Key_Escape);
