@@ -1,6 +1,5 @@
 // The back key's questions and the focus calls on a booted shell: what the
 // player sees (the panel, the hidden page) and what each answer does.
-#include "Camera.h"
 #include "Drawable.h"
 #include "HeadlessPlatform.h"
 #include "NodePath.h"
@@ -61,12 +60,7 @@ protected:
     void press(const char* button) { tap(*panel().findChild(std::string("general_panel/") + button)); }
     void tap(const Node& node)
     {
-        const Vec3 at = node.worldPosition();
-        const Vec2 point = shell.engine().mainCamera()->worldToScreen({at.x, at.y});
-        shell.platform().pointerDown(point);
-        shell.harness->frame();
-        shell.platform().pointerUp(point);
-        shell.harness->frame();
+        shell.tap(node);
         shell.harness->frame(); // a panel's deferred destroy
     }
     void enterGame()

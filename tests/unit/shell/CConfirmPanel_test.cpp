@@ -1,7 +1,6 @@
 // The confirmation panel from its real templates on a booted shell, answered
 // through the real input path: taps at screen pixels.
 #include "BoxCollider2D.h"
-#include "Camera.h"
 #include "HeadlessPlatform.h"
 #include "ShellTestSupport.h"
 #include "SpriteRenderer.h"
@@ -52,15 +51,7 @@ protected:
     Node& part(const std::string& path) { return *root()->findChild(path); }
     Text& text(const std::string& path) { return *part(path).getComponent<Text>(); }
 
-    Vec2 screenPoint(Vec3 world) { return engine().mainCamera()->worldToScreen({world.x, world.y}); }
-    void tapAt(Vec2 point)
-    {
-        shell.platform().pointerDown(point);
-        shell.harness->frame();
-        shell.platform().pointerUp(point);
-        shell.harness->frame();
-    }
-    void tap(const std::string& path) { tapAt(screenPoint(part(path).worldPosition())); }
+    void tap(const std::string& path) { shell.tap(part(path)); }
     void run(float seconds)
     {
         for (int i = 0; i < static_cast<int>(seconds / kFrame + 0.5f); ++i)
@@ -194,10 +185,10 @@ TEST_F(ConfirmPanel, ATapOnTheDimOrTheBoxReachesNothingBeneath)
     panel->setNegateBut(counter(1));
     shell.harness->frame();
     Node& home = *CInterface::s_oInterface->node().findChild("Home");
-    const Vec2 onHome = screenPoint(home.worldPosition());
+    const Vec2 onHome = shell.screenPoint(home);
     ASSERT_EQ(engine().hitTest(onHome), part("blackscreen").getComponent<BoxCollider2D>());
 
-    tapAt(onHome);
+    shell.tapAt(onHome);
     tap("general_panel");
     tap("general_panel/text_expl");
     EXPECT_TRUE(view().loadedUrls().empty()) << "Home took no tap";

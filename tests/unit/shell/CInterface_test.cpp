@@ -19,17 +19,6 @@
 namespace vexa {
 namespace {
 
-// A press and a release, a frame each, at the centre of the node on the screen.
-void tapAt(test::BootedShell& shell, const Node& node)
-{
-    const Vec3 w = node.worldPosition();
-    const Vec2 point = shell.engine().mainCamera()->worldToScreen({w.x, w.y});
-    shell.platform().pointerDown(point);
-    shell.harness->frame();
-    shell.platform().pointerUp(point);
-    shell.harness->frame();
-}
-
 const std::vector<std::string> kAll{CInterface::BUT_EXIT, CInterface::BUT_HELP, CInterface::BUT_RESTART,
                                     CInterface::BUT_GAMECONFIG, CInterface::BUT_PAUSE};
 
@@ -52,7 +41,6 @@ protected:
             shell.harness->frame();
     }
     Vec3 at(const std::string& name) { return button(name).localPosition(); }
-    void tap(const Node& node) { tapAt(shell, node); }
     Node& home() { return *ui->node().findChild("Home"); }
     Node& config() { return *ui->node().findChild("Config"); }
 
@@ -138,7 +126,7 @@ TEST_F(Overlay, ATapOnAShownButtonCallsThePageAndAHiddenOneTakesNone)
         settle();
         view().clearRecords();
         shell.harness->clearLog();
-        tap(button(c.name));
+        shell.tap(button(c.name));
         EXPECT_EQ(view().evaluated(), (std::vector<std::string>{c.statement}));
         const auto& log = shell.log();
         EXPECT_EQ(std::count(log.begin(), log.end(), std::string(c.logLine)), *c.logLine ? 1 : 0);
@@ -148,7 +136,7 @@ TEST_F(Overlay, ATapOnAShownButtonCallsThePageAndAHiddenOneTakesNone)
         // Held where it was shown, so only the hidden state keeps the tap away.
         shell.engine().tweens().cancelAll(hidden);
         view().clearRecords();
-        tap(hidden);
+        shell.tap(hidden);
         EXPECT_TRUE(view().evaluated().empty());
     }
 }
@@ -191,7 +179,7 @@ TEST_F(Overlay, HomeHidesEveryButtonLoadsTheHomePageAndGoesBackToTheMenu)
     interstitial->succeedLoad();
     settle();
     view().clearRecords();
-    tap(*ui->node().findChild("Home"));
+    shell.tap(*ui->node().findChild("Home"));
     settle();
     for (const std::string& name : kAll) {
         EXPECT_FALSE(ui->isShown(name)) << name;
@@ -277,7 +265,7 @@ TEST_F(Overlay, ConfigOpensTheSettingsPanelOfTheOrientationAndHidesThePage)
         shell.harness->frame();
         settle();
         ASSERT_TRUE(view().isVisible());
-        tap(config());
+        shell.tap(config());
         Node* panel = shell.engine().find("MenuConfigPanel");
         ASSERT_NE(panel, nullptr);
         EXPECT_FALSE(view().isVisible());
@@ -311,8 +299,8 @@ TEST(OverlayBeforeThePage, HomeAndConfigAppearWithThePageInTheirPlaces)
     HeadlessWebView& view = *shell.webView();
     EXPECT_FALSE(home.activeSelf());
     EXPECT_FALSE(config.activeSelf());
-    tapAt(shell, home);
-    tapAt(shell, config);
+    shell.tap(home);
+    shell.tap(config);
     EXPECT_EQ(view.loadedUrls().size(), 1u) << "only the installed page";
     EXPECT_EQ(shell.engine().find("MenuConfigPanel"), nullptr);
 
@@ -326,7 +314,7 @@ TEST(OverlayBeforeThePage, HomeAndConfigAppearWithThePageInTheirPlaces)
     EXPECT_NEAR(home.localPosition().x, -8.6f + screen_manager::s_iOffsetX, 1e-5);
     EXPECT_NEAR(home.localPosition().y, -4.4f + bottom, 1e-5);
     EXPECT_NEAR(config.localPosition().y, -2.63f + bottom, 1e-5);
-    tapAt(shell, config);
+    shell.tap(config);
     EXPECT_NE(shell.engine().find("MenuConfigPanel"), nullptr);
 }
 

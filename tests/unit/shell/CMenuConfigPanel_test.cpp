@@ -39,10 +39,8 @@ protected:
     // Then one more frame: what the release made has started.
     void tapAt(Vec2 point)
     {
-        shell.platform().pointerDown(point);
+        shell.tapAt(point);
         shell.harness->frame();
-        shell.platform().pointerUp(point);
-        shell.harness->frames(2);
     }
     void openSettings()
     {
