@@ -118,7 +118,7 @@ Rect zen_utils::ScreenSizeDpUnit()
 
 ResolutionType zen_utils::GetResolutionType()
 {
-    const float scale = GetDPI() / DEFAULT_DPI;
+    const float scale = GetScale();
     if (scale > 1.5f)
         return ResolutionType::xhdpi;
     if (scale > 1.0f)
