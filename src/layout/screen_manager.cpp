@@ -85,14 +85,14 @@ void screen_manager::sizeHandler()
         s_iOffsetY = (H - s_iScreenRatio * H) * 0.5f;
     }
 
-    if (screen.height() < screen.width())
+    if (landscape)
         setLandscape();
     else
         setPortrait();
 
     // Extra-wide screens give the page the whole screen: the banner is off there.
-    if (s_oHost && s_oHost->webView() && isExtraWide())
-        s_oHost->webView()->setMargins(0, 0, 0, 0);
+    if (isExtraWide())
+        setMargins(0);
 
     fitsElements();
 }
@@ -143,10 +143,10 @@ float screen_manager::getBannerHeightGame(ScreenOrientation orientation)
     if (!e)
         return 0;
     const Screen& screen = e->platform().screen();
+    const float pixels = getBannerHeightPixel(orientation);
     if (isLandscape(orientation))
-        return getBannerHeightPixel(ScreenOrientation::LandscapeLeft) / static_cast<float>(screen.width()) *
-               _iCanvasWidth;
-    return getBannerHeightPixel(ScreenOrientation::Portrait) / static_cast<float>(screen.height()) * _iCanvasHeight;
+        return pixels / static_cast<float>(screen.width()) * _iCanvasWidth;
+    return pixels / static_cast<float>(screen.height()) * _iCanvasHeight;
 }
 
 float screen_manager::calculateBannerHeight()
@@ -197,9 +197,9 @@ void screen_manager::refreshElementPos(const AnchoredElement& entry)
         const int kind = static_cast<int>(entry.getAnchor());
         const float B = calculateBannerHeight();
         if (*banner == AdsBannerPosition::Top && kind <= 2)
-            p.y = s.y - B - Y;
+            p.y -= B;
         else if (*banner == AdsBannerPosition::Bottom && kind >= 6)
-            p.y = s.y + B + Y;
+            p.y += B;
     }
     node->setLocalPosition(p);
 }
