@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -26,14 +25,10 @@ public:
         }
         origin = fixture.pageOrigin();
         fixture.engine().log().setSink([](std::string_view) {});
-        // The ad requests reach the shell's ads managers, with no ad loaded: an
-        // interstitial request does nothing more, a rewarded one pauses and resumes the game.
     }
 
     test::ShellFixture fixture;
     std::string origin;
-
-private:
 };
 
 InstalledShell& shell()

@@ -40,7 +40,7 @@ GuiLabel CPerformanceMeter::headline(int w, int h, float deltaTime, std::uint64_
     label.overflow = true;
     const double rate = 1.0 / static_cast<double>(deltaTime);
     label.text = "Version 1.05\n" + wholeNumber(rate) + " fps \nMemory Usage: " +
-                 wholeNumber(static_cast<double>(heapBytes / 1024)) + " kB";
+                 std::to_string(heapBytes / 1024) + " kB";
     return label;
 }
 

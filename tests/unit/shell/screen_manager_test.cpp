@@ -73,7 +73,7 @@ TEST_P(ScreenLayoutExamples, MeasureFitAndKeepTheBannersRoom)
     EXPECT_NEAR(screen_manager::s_iBarHeightPixel, c.barHeightPixel, 1e-3);
     EXPECT_EQ(shell.webView()->calls(), c.margins);
     const std::string ratio = c.canvasWidth < c.canvasHeight ? "des:0.5625 cur:" : "des:1.777778 cur:";
-    EXPECT_TRUE(shell.harness->countLogLinesContaining(ratio) == 1) << "no \"" << ratio << "...\" line";
+    EXPECT_EQ(shell.harness->countLogLinesContaining(ratio), 1) << "no \"" << ratio << "...\" line";
     EXPECT_EQ(shell.harness->countLogLinesContaining("orient:"), 1);
 }
 

@@ -244,7 +244,7 @@ TEST_F(GridSolver, SameAnswersCallsAndDrawsAsTheAlgorithmAsWritten)
                 grid[row][col] = maker() % 3 == 0 ? -digit : digit;
         }
         // Looking on past the first solution mostly spends the whole budget, which
-        // the step-by-step algorithm takes long over: one round in four.
+        // the step-by-step algorithm takes long over: one round in five.
         std::vector<bool> modes{false};
         if (round % 5 == 0)
             modes.push_back(true);
