@@ -35,9 +35,6 @@ void CAdsManager::onStart()
     // One that registered first (another ads manager, a test's recorder) stays in charge of the turns.
     if (!s_oAdsRestarts)
         s_oAdsRestarts = this;
-    _iCurBannerProviderID = _iCurInterstitialProviderID = _iCurRewardedProviderID = 0;
-    _bInterstitialLoaded = _bRewardedLoaded = false;
-    _bBannerActive = _bInterstitialActive = true;
     initNewAds(std::make_unique<CAdMob>(engine(), settings::ADMOB_BANNER_ID, settings::ADMOB_INTERSTITIAL_ID,
                                         settings::ADMOB_REWARDED_ID, 0));
     if (screen_manager::isExtraWide())
