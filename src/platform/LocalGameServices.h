@@ -12,7 +12,6 @@
 #include "Result.h"
 
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
