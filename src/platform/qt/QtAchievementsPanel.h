@@ -15,7 +15,6 @@ class QPushButton;
 namespace vexa {
 
 class QtAchievementsPanel final : public QWidget {
-    Q_OBJECT
 public:
     explicit QtAchievementsPanel(QWidget* window);
 
