@@ -63,22 +63,24 @@ public:
         fixture.engine().log().setSink([](std::string_view) {});
 
         Engine& engine = fixture.engine();
+        // Halfway down the page, clear of the overlay's own buttons at its edges.
+        constexpr float kRowY = 0;
         Node* row = engine.createNode("Buttons");
         row->setOverlay(true);
         for (int i = 0; i < 7; ++i) {
             Node* node = engine.createNode("but_" + std::to_string(i), row);
-            node->setLocalPosition({-4.5f + 1.5f * static_cast<float>(i), 8, 0});
+            node->setLocalPosition({-4.5f + 1.5f * static_cast<float>(i), kRowY, 0});
             node->addComponent<SpriteRenderer>()->setSprite(engine.resources().sprite("sprites/progress_frame"));
             node->addComponent<BoxCollider2D>()->setSize({1.2f, 1.2f});
             node->addComponent<CGfxButton>()->addEventListener(1, [](const std::optional<ParamList>&) {}, {});
         }
         // Resting over the first button: its pointer-over runs every frame.
         const Camera* camera = engine.mainCamera();
-        const Vec2 over = camera->worldToScreen({-4.5f, 8});
+        const Vec2 over = camera->worldToScreen({-4.5f, kRowY});
         fixture.platform().movePointer(over);
         const BoxCollider2D* hit = engine.hitTest(over);
         if (!hit || hit->node().name() != "but_0") {
-            std::fprintf(stderr, "bench_frame: the pointer is not over the first button\n");
+            std::fprintf(stderr, "bench_frame: the pointer is not over the first button (%s)\n", hit ? hit->node().name().c_str() : "nothing");
             std::abort();
         }
         fixture.harness->frames(120);
