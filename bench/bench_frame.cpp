@@ -4,15 +4,12 @@
 // run: as it is, and with the shell's own components switched off, so the
 // same frame without them is the engine's share; the difference is the
 // shell's own work. Heap allocations are counted per frame for both.
+#include "AudioSource.h"
 #include "BoxCollider2D.h"
 #include "Camera.h"
 #include "ShellFixture.h"
 #include "SpriteRenderer.h"
-#include "app/CLoginManager.h"
-#include "app/CMain.h"
-#include "app/CSoundManager.h"
-#include "webhost/CPreloader.h"
-#include "webhost/CWebView.h"
+#include "Text.h"
 #include "widgets/CGfxButton.h"
 
 #include <benchmark/benchmark.h>
@@ -42,10 +39,12 @@ namespace {
 
 using namespace vexa;
 
+// Every component that is not one of the engine's own types (those ComponentRegistry
+// registers itself) is the shell's.
 bool isShellComponent(Component& c)
 {
-    return dynamic_cast<CMain*>(&c) || dynamic_cast<CLoginManager*>(&c) || dynamic_cast<CWebView*>(&c) ||
-           dynamic_cast<CPreloader*>(&c) || dynamic_cast<CSoundManager*>(&c) || dynamic_cast<ButtonWidget*>(&c);
+    return !(dynamic_cast<SpriteRenderer*>(&c) || dynamic_cast<Text*>(&c) || dynamic_cast<Outline*>(&c) ||
+             dynamic_cast<BoxCollider2D*>(&c) || dynamic_cast<Camera*>(&c) || dynamic_cast<AudioSource*>(&c));
 }
 
 class RunningShell {
