@@ -24,10 +24,10 @@ protected:
     }
     CAchievementsManager& manager() { return *CAchievementsManager::s_oAchievementsManager; }
     HeadlessGameServices& games() { return shell.platform().games(); }
-    std::vector<std::string> reportedIds() const
+    std::vector<std::string> reportedIds()
     {
         std::vector<std::string> ids;
-        for (const auto& report : const_cast<Achievements*>(this)->games().reports()) {
+        for (const auto& report : games().reports()) {
             EXPECT_EQ(report.percent, 100.0) << report.achievementId;
             ids.push_back(report.achievementId);
         }
