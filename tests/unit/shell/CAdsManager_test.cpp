@@ -206,12 +206,6 @@ TEST(CAdsManager, AScreenTurnedExtraWideShowsNoBannerOverThePageUntilItTurnsBack
     EXPECT_TRUE(shell.banner(0)->visible());
 }
 
-} // namespace
-} // namespace vexa
-
-namespace vexa {
-namespace {
-
 TEST(CAdsManager, TheLayoutKeepsClearOfItsBannerWhileItLivesAndAGoneManagerHearsNothing)
 {
     AdsShell shell;
@@ -227,12 +221,6 @@ TEST(CAdsManager, TheLayoutKeepsClearOfItsBannerWhileItLivesAndAGoneManagerHears
     banner->succeedLoad();
     EXPECT_EQ(shell.harness->countLogLinesContaining("NUOVOBANNER"), 0);
 }
-
-} // namespace
-} // namespace vexa
-
-namespace vexa {
-namespace {
 
 TEST(CAdsManager, WithOneProviderAFailureRetriesTheSameProviderAndARestartKeepsALoadedInterstitial)
 {
