@@ -58,9 +58,10 @@ class Shell:
         # No data folder: the one the executable chooses.
         data_args = ['--data-dir', data_dir] if data_dir else []
         command = [exe] + game_args + data_args + ['--run-for', str(RUN_FOR_SECONDS), '--trace'] + list(extra)
-        # Not read: a pipe that fills and stays full.
-        self.stderr = tempfile.TemporaryFile() if read_stderr else subprocess.PIPE
-        self.proc = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=self.stderr, env=full_env,
+        # Not read: a pipe that fills and stays full, and no file of it here.
+        self.stderr = tempfile.TemporaryFile() if read_stderr else None
+        self.proc = subprocess.Popen(command, stdout=subprocess.PIPE,
+                                     stderr=self.stderr if read_stderr else subprocess.PIPE, env=full_env,
                                      cwd=cwd, start_new_session=True)
         # Not read: the pipe fills and stays full, as under a reader that went away.
         self.reader = threading.Thread(target=self._read if read_stdout else lambda: None, daemon=True)
@@ -175,9 +176,9 @@ class Shell:
     def log_tail(self, n=80):
         with self.cond:
             out = '\n'.join(self.lines[-n:])
-        self.stderr.seek(0)
-        err = self.stderr.read().decode('utf-8', 'replace').strip().splitlines()[-15:]
-        return out + '\n--- stderr (tail) ---\n' + '\n'.join(err)
+        if self.stderr is None:
+            return out
+        return out + '\n--- stderr (tail) ---\n' + '\n'.join(self.stderr_lines()[-15:])
 
 
 class Xvfb:
@@ -1423,8 +1424,7 @@ def case_unread_stdout(ctx):
            'the pipe filled during burst %d and the store holds %r: saving stopped with the output'
            % (max(bursts), saved))
     expect(saved % QUIT_BURST == 0, 'the store holds %d: the quit cut a burst of saves short' % saved)
-    shell.stderr.seek(0)
-    expect(b'log lines not written: standard output was not read' in shell.stderr.read(),
+    expect(any('log lines not written: standard output was not read' in line for line in shell.stderr_lines()),
            'the lines that could not be written were not reported on standard error')
 
 
