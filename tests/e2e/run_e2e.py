@@ -1430,12 +1430,13 @@ def case_unread_stdout(ctx):
 
 def case_unread_stderr(ctx):
     """A page printing without end to a standard error nobody reads: the shell goes on
-    handling the page (its rounds keep reaching the log) and quits on time."""
-    shell = ctx.start('consoleflood', extra=['--run-for', '8'], read_stderr=False)
+    handling the page (its rounds keep reaching the log) and quits when told to."""
+    shell = ctx.start('consoleflood', read_stderr=False)
     # 64 KiB fill a pipe: by round 40 the page has printed 3 MB.
     shell.wait_for(r'^FLOOD 40$')
-    code = shell.wait_exit(RUN_FOR_SECONDS)
-    expect(code == 0, 'the shell ended with status %s' % code)
+    # A shell still running 20 s after SIGTERM is killed: its status is then -SIGKILL.
+    code = shell.stop()
+    expect(code == 0, 'told to quit by SIGTERM the shell ended with status %s' % code)
 
 
 def expect_quit_kept_saves(ctx, shell, data_dir, how):
