@@ -784,9 +784,11 @@ def case_layout(ctx):
     wider than 1.8; upright again, 50 dp (131 pixels) are kept."""
     script = os.path.join(ctx.tmp, 'turns.txt')
     with open(script, 'w') as f:
+        # The marker holds the second turn until a frame has gone by, the one that handled the first.
         f.write('0 wait-shown\n'
                 '0.2 resize 2340x1080\n'
-                '1.5 resize 1080x2340\n')
+                '0.2 marker 1170 540\n'
+                '0 resize 1080x2340\n')
     # No ads: a banner arriving at its own time would re-run the layout between the turns.
     shell = ctx.start('input', extra=['--device', '1080x2340@420', '--script', script, '--ads-fill', '0'])
     shell.wait_for_after(r'^SCRIPT resize 1080x2340$', r'^TRACE \S+ setMargins 0 0 0 131$')
