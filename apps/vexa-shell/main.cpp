@@ -70,9 +70,11 @@ constexpr int kExitBadCommandLine = 2;
 constexpr int kExitInstallFailed = 3;
 constexpr int kExitAlreadyRunning = 4;
 
+// In its turn among the page's console lines, which own standard error while the shell
+// runs; straight to it before and after.
 void printError(const std::string& message)
 {
-    std::fprintf(stderr, "vexa-shell: %s\n", message.c_str());
+    vexa::qtConsoleLine("vexa-shell: " + message);
 }
 
 // The window's picture as a PNG. What stops it (the system's reason) is logged and shown
