@@ -13,7 +13,6 @@
 #include <QScreen>
 
 #include <algorithm>
-#include <vector>
 
 namespace vexa {
 
@@ -70,24 +69,6 @@ void QtWindow::drawingChanged()
 {
     update();
     m_overlay->refresh(m_scale);
-    restack();
-}
-
-void QtWindow::restack()
-{
-    std::vector<QWidget*> bottom;
-    if (m_webView)
-        bottom.push_back(m_webView);
-    bottom.push_back(m_overlay);
-    std::vector<QWidget*> stack; // bottom first, as Qt keeps the children
-    for (QObject* child : children())
-        if (auto* widget = qobject_cast<QWidget*>(child); widget && !widget->isWindow())
-            stack.push_back(widget);
-    // Called at every change of the drawing: a stack in order is left untouched.
-    if (stack.size() >= bottom.size() && std::equal(bottom.begin(), bottom.end(), stack.begin()))
-        return;
-    for (auto it = bottom.rbegin(); it != bottom.rend(); ++it)
-        (*it)->lower();
 }
 
 void QtWindow::setWebView(QWidget* view)
@@ -97,8 +78,10 @@ void QtWindow::setWebView(QWidget* view)
         view->setParent(this);
         placeWebView();
         view->show();
+        // A new child lands on top of the others: the page goes back beneath the overlay,
+        // which was made first and so is at the bottom.
+        view->stackUnder(m_overlay);
     }
-    restack();
 }
 
 void QtWindow::setWebViewShown(bool shown)
@@ -198,7 +181,6 @@ void QtWindow::resizeEvent(QResizeEvent*)
                   (isFullScreen() ? " full screen" : ""));
     placeWebView();
     m_overlay->refresh(m_scale);
-    restack();
 }
 
 } // namespace vexa

@@ -60,8 +60,6 @@ protected:
 
 private:
     void placeWebView();
-    // Puts the web view and the overlay layer back at the bottom, in that order.
-    void restack();
 
     QtScreen& m_screen;
     QtRenderer& m_renderer;

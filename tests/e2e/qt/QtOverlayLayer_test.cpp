@@ -125,7 +125,7 @@ TEST_F(QtOverlayLayerTest, WhatShowsOverTheAppStaysOverTheOverlayWhateverChanges
     };
     EXPECT_EQ(shownAt({160, 140}), 0x00ff00u);
 
-    // The overlay's drawing changes, the page hides and shows again: each restacks the window.
+    // The overlay's drawing changes, the page hides and shows again: neither comes over the widget.
     m_button->setLocalPosition({0, -1, 0});
     m_harness->frame();
     ASSERT_TRUE(m_view.window->overlay().isVisible());
