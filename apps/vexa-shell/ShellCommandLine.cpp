@@ -10,6 +10,8 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <utility>
 
 #include <unistd.h>
 
@@ -301,17 +303,17 @@ ShellCommandLine ShellCommandLine::parse(const QStringList& arguments, const QSt
                           value("ads-fill").toStdString() + "\")");
     }
     // Milliseconds, counted by Qt's timers in an int.
-    auto milliseconds = [&](const char* name, int& into) {
+    const std::pair<const char*, int*> millisecondOptions[] = {{"ads-latency-ms", &ads.latencyMs},
+                                                                {"ads-auto-close-ms", &ads.autoCloseMs}};
+    for (const auto& [name, into] : millisecondOptions) {
+        if (!isSet(name))
+            continue;
         bool ok = false;
-        into = value(name).toInt(&ok);
-        return ok && into >= 0;
-    };
-    if (isSet("ads-latency-ms") && !milliseconds("ads-latency-ms", ads.latencyMs))
-        return refuse("--ads-latency-ms wants milliseconds, 0 or more (got \"" + value("ads-latency-ms").toStdString() +
-                      "\")");
-    if (isSet("ads-auto-close-ms") && !milliseconds("ads-auto-close-ms", ads.autoCloseMs))
-        return refuse("--ads-auto-close-ms wants milliseconds, 0 or more (got \"" +
-                      value("ads-auto-close-ms").toStdString() + "\")");
+        *into = value(name).toInt(&ok);
+        if (!ok || *into < 0)
+            return refuse(std::string("--") + name + " wants milliseconds, 0 or more (got \"" +
+                          value(name).toStdString() + "\")");
+    }
     if (isSet("ads-seed")) {
         bool ok = false;
         ads.seed = value("ads-seed").toUInt(&ok);
