@@ -4,11 +4,10 @@ platform, and ends with the command's exit status:
 
     on_xvfb.py COMMAND [ARGUMENTS...]
 """
-import os
 import subprocess
 import sys
 
-from run_e2e import Failure, Xvfb
+from run_e2e import Failure, Xvfb, environment
 
 
 def main():
@@ -18,14 +17,7 @@ def main():
         print('FAIL: %s' % failure)
         return 1
     try:
-        env = dict(os.environ)
-        for key, value in server.env.items():
-            if value is None:
-                env.pop(key, None)
-            else:
-                env[key] = value
-        env['QT_QPA_PLATFORM'] = 'xcb'
-        return subprocess.call(sys.argv[1:], env=env)
+        return subprocess.call(sys.argv[1:], env=environment(dict(server.env, QT_QPA_PLATFORM='xcb')))
     finally:
         server.stop()
 

@@ -38,21 +38,25 @@ class Failure(Exception):
     pass
 
 
+def environment(changes):
+    """This process's environment with changes: a value of None removes its variable."""
+    env = dict(os.environ)
+    for key, value in changes.items():
+        if value is None:
+            env.pop(key, None)
+        else:
+            env[key] = value
+    return env
+
+
 class Shell:
     """A running vexa-shell and the lines it printed so far."""
 
     def __init__(self, exe, game, data_dir, env=None, extra=(), read_stdout=True, read_stderr=True, cwd=None):
         self.lines = []
         self.cond = threading.Condition()
-        full_env = dict(os.environ)
+        full_env = environment({'QT_QPA_PLATFORM': 'offscreen', **(env or {})})
         full_env.setdefault('XDG_RUNTIME_DIR', tempfile.mkdtemp(prefix='vexa-e2e-xdg-'))
-        full_env['QT_QPA_PLATFORM'] = 'offscreen'
-        if env:
-            for key, value in env.items():
-                if value is None:
-                    full_env.pop(key, None)
-                else:
-                    full_env[key] = value
         # No game: the demo compiled into the executable.
         game_args = ['--game', game] if game else []
         # No data folder: the one the executable chooses.
