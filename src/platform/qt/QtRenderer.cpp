@@ -156,7 +156,8 @@ QRegion QtRenderer::overlayRegion(qreal scale) const
             region += inWindow(item.rect);
             continue;
         }
-        // Text is clipped to its box; antialiased edges and the outline reach a little further.
+        // Text is clipped to its box unless it may overflow it; antialiased edges and the outline
+        // reach a little further.
         const qreal margin = item.outlinePixels + 1;
         const QRectF inked = QFontMetricsF(item.font).boundingRect(item.rect, item.flags, item.text);
         const QRectF reached = inked.adjusted(-margin, -margin, margin, margin);
