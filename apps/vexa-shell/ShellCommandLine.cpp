@@ -6,7 +6,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
+#include <iterator>
+#include <optional>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -178,6 +181,30 @@ ShellCommandLine refuse(std::string why)
     return refused;
 }
 
+// A value option followed by another option, as in "--data-dir --trace": the parser would
+// take the next option for the value. "--name=--value" still gives such a value.
+std::optional<std::string> missingValue(const QStringList& arguments)
+{
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (argument == QLatin1String("--"))
+            break;
+        if (!argument.startsWith('-') || argument.contains('='))
+            continue;
+        const QString name = argument.mid(argument.startsWith(QLatin1String("--")) ? 2 : 1);
+        const auto option = std::find_if(std::begin(kOptions), std::end(kOptions), [&](const OptionText& known) {
+            return known.valueName && known.names.contains(name);
+        });
+        if (option == std::end(kOptions))
+            continue;
+        // The parser itself refuses a value option written last.
+        if (i + 1 < arguments.size() && arguments[i + 1].startsWith(QLatin1String("--")))
+            return "Missing value after '" + argument.toStdString() + "': it wants " + option->valueName +
+                   ", not the option " + arguments[i + 1].toStdString() + ". See vexa-shell --help.";
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 QString ShellCommandLine::defaultDataFolder(const QString& appDataFolder, const QString& gameDir)
@@ -221,6 +248,8 @@ ShellCommandLine ShellCommandLine::parse(const QStringList& arguments, const QSt
         return result;
     }
     ShellOptions& options = result.options;
+    if (auto why = missingValue(arguments))
+        return refuse(std::move(*why));
 
     const QStringList bare = parser.positionalArguments();
     if (bare.size() > 1 || (bare.size() == 1 && isSet("game")))
@@ -233,8 +262,8 @@ ShellCommandLine ShellCommandLine::parse(const QStringList& arguments, const QSt
             return refuse("--game needs a folder, e.g. --game path/to/game");
         const QFileInfo game(given);
         if (!game.isDir())
-            return refuse("no game folder " + game.absoluteFilePath().toStdString() +
-                          (game.exists() ? " (it is a file)" : ""));
+            return refuse("the game folder " + game.absoluteFilePath().toStdString() +
+                          (game.exists() ? " is a file, not a folder" : " is missing"));
         options.platform.gameDir = game.canonicalFilePath().toStdString();
     }
 

@@ -28,12 +28,21 @@ Result<void> installLoaded(PageInstaller& installer, const std::string& relative
 
 std::string CWebView::startUrlOf(std::string_view indexPath)
 {
+    // Every byte but the unreserved ones and the separators is escaped: a folder named with
+    // '#', '?' or '%' would otherwise end the path early or read as an escape.
+    static constexpr char kHex[] = "0123456789ABCDEF";
     std::string url = "file://";
-    for (char c : indexPath) {
-        if (c == ' ')
-            url += "%20";
-        else
+    for (const char c : indexPath) {
+        const bool kept = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                          std::string_view("/-._~").find(c) != std::string_view::npos;
+        if (kept) {
             url += c;
+            continue;
+        }
+        const auto byte = static_cast<unsigned char>(c);
+        url += '%';
+        url += kHex[byte >> 4];
+        url += kHex[byte & 0xF];
     }
     return url;
 }

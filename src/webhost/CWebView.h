@@ -29,7 +29,8 @@ public:
     // Page messages reach the bridge through the web view's message callback instead.
     void _manageMessage(const std::string& msg) {}
 
-    // "file://" + path with every space written as %20, nothing else encoded.
+    // "file://" + the path percent-encoded as UTF-8 bytes: all but letters, digits, "-._~"
+    // and the separators "/".
     static std::string startUrlOf(std::string_view indexPath);
 
 protected:

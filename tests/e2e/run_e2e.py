@@ -25,6 +25,7 @@ import sys
 import tempfile
 import threading
 import time
+import urllib.parse
 import zlib
 
 WAIT_SECONDS = 40       # longest wait for one expected line
@@ -1558,6 +1559,34 @@ def case_data_folders(ctx):
             expect(os.path.exists(os.path.join(games, folder, part)), 'no %s in %s' % (part, folder))
 
 
+# Names a URL must escape: '#' would start a fragment, '?' a query, '%' an escape.
+RESERVED_FOLDER_NAMES = ['hash #1', 'what?', '100% done', 'j\u00e4t\u00e9 \u6e38\u620f', "a&b=c;d+e,f'(g)@h"]
+
+
+def case_folder_names(ctx):
+    """A game folder, and so its data folder, named with characters a URL reserves installs
+    and loads: the start URL escapes them, the page is obeyed and its saves come back."""
+    data_home = os.path.join(ctx.tmp, 'xdg-data')
+    env = {'HOME': os.path.join(ctx.tmp, 'home'), 'XDG_DATA_HOME': data_home}
+    for name in RESERVED_FOLDER_NAMES:
+        game = os.path.join(ctx.tmp, name, name)
+        shutil.copytree(os.path.join(ctx.pages, 'saves'), game)
+        # Its own default data folder, and one given that is named the same way.
+        for data, launch in [(NO_DATA_DIR, 1), (NO_DATA_DIR, 2), (os.path.join(ctx.tmp, name, 'data ' + name), 1)]:
+            shell = ctx.start(game, data_dir=data, env=env)
+            shell.wait_for(r'^E2E DONE$')
+            loaded = traced(shell.wait_for(r'^LOADED '), 'LOADED ')
+            found = 'false' if loaded == 'false' else json.loads(loaded)['count']
+            expect(found == ('false' if launch == 1 else 1), '%r, launch %d, found %s' % (name, launch, loaded))
+            url = shell.wait_for(r'^CallOnLoaded\[')[len('CallOnLoaded['):-1]
+            page = urllib.parse.unquote(urllib.parse.urlsplit(url).path)
+            start = shell.wait_for(r'^TRACE \S+ loadUrl ').split(' loadUrl ', 1)[1]
+            expect(url == start and '#' not in url and '?' not in url, '%r: %s loaded as %s' % (name, start, url))
+            expect(page.endswith('/page/index.html') and os.path.isfile(page) and name in page,
+                   '%r loaded %s' % (name, url))
+            expect(shell.stop() == 0, '%r, launch %d failed' % (name, launch))
+
+
 def case_quiet(ctx):
     """The web engine's own start-up messages reach standard error only with --verbose;
     the page's console lines always do."""
@@ -1688,6 +1717,7 @@ CASES = {
     'quit-saves': case_quit_saves,
     'window-close': case_window_close,
     'quiet': case_quiet,
+    'folder-names': case_folder_names,
     'screenshot-failed': case_screenshot_failed,
 }
 

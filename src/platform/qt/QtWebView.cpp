@@ -171,8 +171,8 @@ void QtWebView::onFullScreenRequested(QWebEngineFullScreenRequest& request)
 
 void QtWebView::onLoadingChanged(const QWebEngineLoadingInfo& info)
 {
-    // Spaces as %20, as the start URL was written; the default form would decode them.
-    const std::string url = info.url().toString(QUrl::EncodeSpaces).toStdString();
+    // Escaped as the start URL was written; the default form would decode spaces and letters.
+    const std::string url = info.url().toString(QUrl::FullyEncoded).toStdString();
     switch (info.status()) {
     case QWebEngineLoadingInfo::LoadStartedStatus:
         updateZoom();

@@ -142,8 +142,13 @@ TEST_F(ShellCommandLineTest, ABadCommandLineIsRefusedWithWhatIsWrong)
         {{"--game"}, "Missing value after '--game'. See vexa-shell --help."},
         {{"--game="}, "--game needs a folder, e.g. --game path/to/game"},
         {{"--game", ""}, "--game needs a folder, e.g. --game path/to/game"},
-        {{"TMP/nowhere"}, "no game folder TMP/nowhere"},
-        {{"--game", "TMP/notes.txt"}, "no game folder TMP/notes.txt (it is a file)"},
+        {{"TMP/nowhere"}, "the game folder TMP/nowhere is missing"},
+        {{"--game", "TMP/notes.txt"}, "the game folder TMP/notes.txt is a file, not a folder"},
+        {{"--data-dir", "--trace"},
+         "Missing value after '--data-dir': it wants DIR, not the option --trace. See vexa-shell --help."},
+        {{"--trace", "--game", "--data-dir", "TMP/data"},
+         "Missing value after '--game': it wants DIR, not the option --data-dir. See vexa-shell --help."},
+        {{"--nmae", "x"}, "Unknown option 'nmae'. See vexa-shell --help."},
         {{"TMP/games/racer", "TMP/other/racer"},
          "two games given (TMP/games/racer and TMP/other/racer): give one folder. See vexa-shell --help."},
         {{"--game", "TMP/games/racer", "TMP/other/racer"},
@@ -182,6 +187,14 @@ TEST_F(ShellCommandLineTest, ABadCommandLineIsRefusedWithWhatIsWrong)
         EXPECT_EQ(line.action, ShellCommandLine::Action::Refuse) << c.arguments.join(' ').toStdString();
         EXPECT_EQ(refusal, c.refusal) << c.arguments.join(' ').toStdString();
     }
+}
+
+TEST_F(ShellCommandLineTest, AValueThatLooksLikeAnOptionIsTakenWhenWrittenWithEquals)
+{
+    const ShellCommandLine line = parse({"--window-title=--trace"});
+    ASSERT_EQ(line.action, ShellCommandLine::Action::Run) << line.refusal;
+    EXPECT_EQ(line.options.windowTitle, "--trace");
+    EXPECT_FALSE(line.options.trace);
 }
 
 TEST_F(ShellCommandLineTest, AScriptWithABadLineIsRefusedWithItsLine)

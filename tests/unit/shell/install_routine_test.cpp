@@ -124,7 +124,7 @@ TEST(InstallRoutine, SingleFilePackageCountsOneAndEndsFull)
     EXPECT_TRUE(contains(shell.log(), "TOTALELEMENTSTOLOAD:1"));
 }
 
-TEST(InstallRoutine, StartUrlOfADataPathWithSpacesEncodesOnlyTheSpaces)
+TEST(InstallRoutine, StartUrlOfADataPathWithSpacesAndPunctuationEscapesThem)
 {
     TempFolder parent;
     const std::string dataDir = parent.path() + "/my data (1)+é,x";
@@ -134,7 +134,7 @@ TEST(InstallRoutine, StartUrlOfADataPathWithSpacesEncodesOnlyTheSpaces)
     BootedShell shell(test::singlePagePackage(), options);
     shell.bootAndInstall();
     EXPECT_EQ(shell.webView()->loadedUrls(),
-              (std::vector<std::string>{"file://" + parent.path() + "/my%20data%20(1)+é,x/page/index.html"}));
+              (std::vector<std::string>{"file://" + parent.path() + "/my%20data%20%281%29%2B%C3%A9%2Cx/page/index.html"}));
     EXPECT_EQ(test::readFile(dataDir + "/page/index.html"), test::singlePagePackage().at("index.html"));
 }
 
@@ -150,7 +150,7 @@ void PrintTo(const StartUrlCase& c, std::ostream* os)
 
 class StartUrl : public ::testing::TestWithParam<StartUrlCase> {};
 
-TEST_P(StartUrl, IsTheFileUrlWithSpacesAsPercentTwenty)
+TEST_P(StartUrl, IsTheFileUrlWithEveryReservedByteEscaped)
 {
     EXPECT_EQ(CWebView::startUrlOf(GetParam().path), GetParam().url);
 }
@@ -158,7 +158,10 @@ TEST_P(StartUrl, IsTheFileUrlWithSpacesAsPercentTwenty)
 INSTANTIATE_TEST_SUITE_P(Paths, StartUrl,
                          ::testing::Values(StartUrlCase{"/data/index.html", "file:///data/index.html"},
                                            StartUrlCase{"/a b/c  d/index.html", "file:///a%20b/c%20%20d/index.html"},
-                                           StartUrlCase{"/%20/ü#?&/index.html", "file:///%20/ü#?&/index.html"}));
+                                           StartUrlCase{"/%20/ü#?&/index.html", "file:///%2520/%C3%BC%23%3F%26/index.html"},
+                                           StartUrlCase{"/a.b-c_d~e/index.html", "file:///a.b-c_d~e/index.html"},
+                                           StartUrlCase{"/x;y=z@w:v!'*+,$/index.html",
+                                                        "file:///x%3By%3Dz%40w%3Av%21%27%2A%2B%2C%24/index.html"}));
 
 TEST(InstallRoutine, EveryLaunchCopiesAgainAndLeavesOtherFilesAlone)
 {
