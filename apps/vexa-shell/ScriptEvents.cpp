@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <regex>
 #include <sstream>
 
 namespace vexa {
@@ -75,8 +76,19 @@ ScriptParse parseScript(const std::string& text)
         std::istringstream words(line);
         std::vector<std::string> parts;
         // A word starting with '#' begins a comment, on a line of its own or after an event.
-        for (std::string word; words >> word && !word.starts_with('#');)
+        for (std::string word; words >> word && !word.starts_with('#');) {
             parts.push_back(word);
+            if (parts.size() == 2 && (word == "eval" || word == "expect" || word == "wait-log")) {
+                // Script text and patterns may hold '#' and runs of spaces: the rest of the line.
+                std::string rest;
+                std::getline(words, rest);
+                const auto begin = rest.find_first_not_of(" \t");
+                const auto end = rest.find_last_not_of(" \t\r");
+                if (begin != std::string::npos)
+                    parts.push_back(rest.substr(begin, end - begin + 1));
+                break;
+            }
+        }
         if (parts.empty())
             continue;
         ScriptEvent event;
@@ -90,10 +102,36 @@ ScriptParse parseScript(const std::string& text)
             return fail("no event after the time");
         const std::string& name = parts[1];
         const std::size_t arguments = parts.size() - 2;
-        if (name == "tap" || name == "marker") {
+        if (name == "tap" || name == "marker" || name == "tap-css") {
             if (arguments != 2 || !toInt(parts[2], event.x) || !toInt(parts[3], event.y))
                 return fail(name + " needs two whole numbers: x y");
-            event.kind = name == "tap" ? ScriptEvent::Kind::Tap : ScriptEvent::Kind::Marker;
+            event.kind = name == "tap"       ? ScriptEvent::Kind::Tap
+                         : name == "tap-css" ? ScriptEvent::Kind::TapCss
+                                             : ScriptEvent::Kind::Marker;
+        } else if (name == "eval" || name == "expect") {
+            if (arguments != 1)
+                return fail(name + " needs JavaScript: the rest of the line");
+            event.kind = name == "eval" ? ScriptEvent::Kind::Eval : ScriptEvent::Kind::Expect;
+            event.text = parts[2];
+        } else if (name == "wait-log") {
+            if (arguments != 1)
+                return fail("wait-log needs a regular expression, then seconds if not 10");
+            event.kind = ScriptEvent::Kind::WaitLog;
+            event.text = parts[2];
+            event.timeoutSeconds = ScriptEvent::kDefaultWaitLogSeconds;
+            // A last word that is a number of seconds is the time limit, not the pattern's.
+            if (const auto space = event.text.find_last_of(" \t"); space != std::string::npos) {
+                double seconds = 0;
+                if (toSeconds(event.text.substr(space + 1), seconds)) {
+                    event.timeoutSeconds = seconds;
+                    event.text = event.text.substr(0, event.text.find_last_not_of(" \t", space) + 1);
+                }
+            }
+            try {
+                const std::regex check(event.text, std::regex::ECMAScript);
+            } catch (const std::regex_error& error) {
+                return fail("wait-log: \"" + event.text + "\" is not a regular expression (" + error.what() + ")");
+            }
         } else if (name == "back" || name == "focus-lost" || name == "focus-gained" || name == "quit" ||
                    name == "wait-shown") {
             if (arguments != 0)
@@ -123,7 +161,8 @@ ScriptParse parseScript(const std::string& text)
         }
         // The times after a wait count from its end.
         if (event.kind == ScriptEvent::Kind::WaitShown || event.kind == ScriptEvent::Kind::Marker ||
-            event.kind == ScriptEvent::Kind::Press)
+            event.kind == ScriptEvent::Kind::Press || event.kind == ScriptEvent::Kind::Eval ||
+            event.kind == ScriptEvent::Kind::Expect || event.kind == ScriptEvent::Kind::WaitLog)
             last = 0;
         result.events.push_back(std::move(event));
     }

@@ -7,15 +7,24 @@
 #include "QtWindow.h"
 #include "ScriptMarker.h"
 
+#include "QtWebView.h"
+
 #include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
 #include <QWindow>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <regex>
+#include <sstream>
 
 namespace vexa {
 
@@ -29,6 +38,46 @@ constexpr int kHoldPollMilliseconds = 10;
 // How long a press waits for its node: a panel opened by the event before appears a
 // frame later and slides in for half a second, even on a loaded machine far less than this.
 constexpr qint64 kPressWaitMilliseconds = 5000;
+// How long an eval or an expect waits for the page's answer: a page busy in a long loop,
+// or one being replaced, answers late or never.
+constexpr qint64 kPageAnswerMilliseconds = 10000;
+// The most lines a wait-log looks back over.
+constexpr std::size_t kKeptLines = 4096;
+
+// The script's JavaScript run as the page's own code would be, in its global scope; the
+// answer is [no error, truthy, the value as JSON (or as text where JSON has none) or the error
+// with its stack].
+QString evaluation(const std::string& source)
+{
+    const QByteArray quoted = QJsonDocument(QJsonArray{QString::fromStdString(source)}).toJson(QJsonDocument::Compact);
+    return QStringLiteral(R"((function (source) {
+    function shown(value) {
+        if (value === undefined || typeof value === 'function' || typeof value === 'symbol' ||
+            typeof value === 'bigint')
+            return String(value);
+        try {
+            const json = JSON.stringify(value);
+            return json === undefined ? String(value) : json;
+        } catch (error) {
+            return String(value);
+        }
+    }
+    try {
+        const value = (0, eval)(source);
+        return [true, !!value, shown(value)];
+    } catch (error) {
+        return [false, false, error && error.stack ? String(error.stack) : String(error)];
+    }
+})(%1))")
+        .arg(QString::fromUtf8(quoted.mid(1, quoted.size() - 2)));
+}
+
+// One log line whatever the text holds.
+std::string oneLine(const QString& text)
+{
+    QString line = text;
+    return line.replace(QLatin1Char('\n'), QLatin1String("\\n")).replace(QLatin1Char('\r'), QLatin1String("\\r")).toStdString();
+}
 
 // To the top-level window, where the platform delivers a real mouse: Qt gives it to the
 // widget under the point (the overlay layer where it draws, the page where it is shown,
@@ -46,6 +95,8 @@ void sendMouse(QWindow* window, QEvent::Type type, const QPointF& local)
 ScriptRunner::ScriptRunner(QtPlatform& platform, Engine& engine, std::vector<ScriptEvent> events)
     : m_platform(platform), m_engine(engine), m_events(std::move(events))
 {
+    m_keepsLines = std::any_of(m_events.begin(), m_events.end(),
+                               [](const ScriptEvent& event) { return event.kind == ScriptEvent::Kind::WaitLog; });
     m_timer.setSingleShot(true);
     m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, [this] {
@@ -62,7 +113,28 @@ ScriptRunner::ScriptRunner(QtPlatform& platform, Engine& engine, std::vector<Scr
         if (m_holding)
             return m_timer.start(kHoldPollMilliseconds);
         scheduleNext();
+        if (m_next >= m_events.size() && !m_finished) {
+            m_finished = true;
+            if (finished)
+                finished();
+        }
     });
+}
+
+void ScriptRunner::logged(std::string_view line)
+{
+    if (!m_keepsLines || line.starts_with("SCRIPT "))
+        return;
+    const std::lock_guard lock(m_linesLock);
+    m_lines.emplace_back(line);
+    if (m_lines.size() > kKeptLines)
+        m_lines.pop_front();
+}
+
+void ScriptRunner::fail(const std::string& line)
+{
+    qtLogLine(line);
+    m_failed = true;
 }
 
 void ScriptRunner::start()
@@ -127,6 +199,19 @@ void ScriptRunner::run(const ScriptEvent& event)
         qtLogLine("SCRIPT wait-shown");
         holdUntil([this] { return m_platform.window().webViewShown(); });
         break;
+    case ScriptEvent::Kind::TapCss:
+        qtLogLine("SCRIPT tap-css " + std::to_string(event.x) + " " + std::to_string(event.y));
+        tapCss(event.x, event.y);
+        break;
+    case ScriptEvent::Kind::Eval:
+    case ScriptEvent::Kind::Expect:
+        qtLogLine(std::string("SCRIPT ") + (event.kind == ScriptEvent::Kind::Eval ? "eval " : "expect ") + event.text);
+        evaluate(event);
+        break;
+    case ScriptEvent::Kind::WaitLog:
+        qtLogLine("SCRIPT wait-log " + event.text);
+        waitLog(event);
+        break;
     case ScriptEvent::Kind::Marker: {
         qtLogLine("SCRIPT marker " + std::to_string(event.x) + " " + std::to_string(event.y));
         ScriptMarker* marker =
@@ -147,6 +232,86 @@ void ScriptRunner::run(const ScriptEvent& event)
 }
 
 void ScriptRunner::holdUntil(std::function<bool()> done) { m_holding = std::move(done); }
+
+void ScriptRunner::tapCss(int x, int y)
+{
+    QtWindow& window = m_platform.window();
+    const QtWebView* web = m_platform.webView();
+    if (!web || !window.webViewShown()) {
+        qtLogLine("SCRIPT tap-css FAILED: the page is not shown");
+        return;
+    }
+    // The middle of the CSS pixel, so that the page's whole-pixel coordinates are x and y.
+    const QWebEngineView* view = web->view();
+    const qreal zoom = view->page()->zoomFactor();
+    const QPointF inWindow = view->mapTo(&window, QPointF((x + 0.5) * zoom, (y + 0.5) * zoom));
+    tap(inWindow / window.scale());
+}
+
+void ScriptRunner::evaluate(const ScriptEvent& event)
+{
+    const bool expecting = event.kind == ScriptEvent::Kind::Expect;
+    const std::string what = std::string(expecting ? "expect " : "eval ");
+    QtWebView* web = m_platform.webView();
+    if (!web) {
+        fail("SCRIPT " + what + "FAILED: there is no page");
+        return;
+    }
+    auto answer = std::make_shared<std::optional<QVariantList>>();
+    web->view()->page()->runJavaScript(evaluation(event.text), QWebEngineScript::MainWorld,
+                                       [answer](const QVariant& value) { *answer = value.toList(); });
+    const qint64 giveUpAt = m_clock.elapsed() + kPageAnswerMilliseconds;
+    holdUntil([this, answer, giveUpAt, expecting, what, source = event.text] {
+        if (!*answer) {
+            if (m_clock.elapsed() < giveUpAt)
+                return false;
+            fail("SCRIPT " + what + "FAILED: the page did not answer within " +
+                 std::to_string(kPageAnswerMilliseconds / 1000) + " s: " + source);
+            return true;
+        }
+        const QVariantList& got = **answer;
+        if (got.size() != 3) {
+            fail("SCRIPT " + what + "FAILED: the page gave no value (it may have been replaced): " + source);
+        } else if (!got[0].toBool()) {
+            fail("SCRIPT " + what + "FAILED: " + source + " threw " + oneLine(got[2].toString()));
+        } else if (!expecting) {
+            qtLogLine("SCRIPT eval = " + oneLine(got[2].toString()));
+        } else if (got[1].toBool()) {
+            qtLogLine("SCRIPT expect passed: " + source);
+        } else {
+            fail("SCRIPT expect FAILED: " + source + " gave " + oneLine(got[2].toString()));
+        }
+        return true;
+    });
+}
+
+void ScriptRunner::waitLog(const ScriptEvent& event)
+{
+    auto pattern = std::make_shared<std::regex>(event.text, std::regex::ECMAScript);
+    const qint64 giveUpAt = m_clock.elapsed() + static_cast<qint64>(event.timeoutSeconds * 1000);
+    holdUntil([this, pattern, giveUpAt, event] {
+        std::optional<std::string> seen;
+        {
+            const std::lock_guard lock(m_linesLock);
+            const auto found = std::find_if(m_lines.begin(), m_lines.end(),
+                                            [&](const std::string& line) { return std::regex_search(line, *pattern); });
+            if (found != m_lines.end()) {
+                seen = *found;
+                m_lines.erase(m_lines.begin(), found + 1);
+            }
+        }
+        if (seen) {
+            qtLogLine("SCRIPT wait-log matched: " + *seen);
+            return true;
+        }
+        if (m_clock.elapsed() < giveUpAt)
+            return false;
+        std::ostringstream seconds;
+        seconds << event.timeoutSeconds;
+        fail("SCRIPT wait-log FAILED: no line matching " + event.text + " within " + seconds.str() + " s");
+        return true;
+    });
+}
 
 bool ScriptRunner::tap(QPointF topLeftPixels, std::function<void()> released)
 {

@@ -11,7 +11,11 @@
 #include <QPointF>
 #include <QTimer>
 
+#include <cstdint>
+#include <deque>
 #include <functional>
+#include <mutex>
+#include <string_view>
 
 namespace vexa {
 
@@ -27,6 +31,14 @@ public:
     // Writes the window's picture; false (and a log line) when it cannot.
     std::function<bool(const std::string& file)> screenshot;
     std::function<void()> quit;
+    // Called once, when the last event has run and holds nothing any more.
+    std::function<void()> finished;
+
+    // Every line the shell writes, log and console, for wait-log; from any thread. The
+    // script's own lines ("SCRIPT ...") are not looked at.
+    void logged(std::string_view line);
+    // An expect, an eval or a wait-log failed.
+    bool failed() const { return m_failed; }
 
 private:
     void scheduleNext();
@@ -39,6 +51,13 @@ private:
     void press(const std::string& node);
     // Holds the events after this one until done() holds; their times count from then.
     void holdUntil(std::function<bool()> done);
+    // A tap at a point of the page's viewport, in CSS pixels.
+    void tapCss(int x, int y);
+    // Runs an eval's or an expect's JavaScript in the page and holds until its value is known.
+    void evaluate(const ScriptEvent& event);
+    // Holds until a line matching the event's pattern has been logged, or its time is up.
+    void waitLog(const ScriptEvent& event);
+    void fail(const std::string& line);
 
     QtPlatform& m_platform;
     Engine& m_engine;
@@ -48,6 +67,13 @@ private:
     qint64 m_base = 0; // milliseconds of m_clock the events' times count from
     std::function<bool()> m_holding;
     QTimer m_timer;
+    bool m_failed = false;
+    bool m_finished = false;
+    // The lines logged since the last wait-log's line (the latest kKeptLines of them), kept
+    // only when the script waits for any.
+    bool m_keepsLines = false;
+    std::mutex m_linesLock;
+    std::deque<std::string> m_lines;
 };
 
 } // namespace vexa

@@ -46,8 +46,10 @@ const OptionText kOptions[] = {
      "Quit after that many seconds (0 or more, fractions allowed), as a closed window does.\n"
      "Default: run until the window is closed or the shell is stopped (SIGINT, SIGTERM)."},
     {{"script"}, "FILE",
-     "Timed native events: taps, presses of native buttons by name, the back key, focus,\n"
-     "resizes, screenshots, quit (format below).\n"
+     "Timed events: taps, presses of native buttons by name, the back key, focus, resizes,\n"
+     "screenshots, quit, and checks of the page: JavaScript evaluated or expected true, log\n"
+     "lines waited for (format below). Offscreen without --run-for the shell quits when the\n"
+     "script has run to its end.\n"
      "Default: none."},
     {{"screenshot"}, "FILE",
      "A PNG of the window (scene and web view) when the shell quits.\n"
@@ -113,6 +115,10 @@ Script (--script FILE)
       1.5        focus-gained
       2          resize        1920x1080
       3          screenshot    a.png         # the window, scene and web view
+      1          tap-css       205 650       # a point of the page, in CSS pixels
+      0          eval          game.level    # logged: SCRIPT eval = 3
+      0          expect        game.lives > 0
+      0          wait-log      ^CONSOLE .*level 2 started 20
       4          quit
   press NODE taps the centre of a native node's collision area. NODE is a name, or
   names joined by /, matched against the end of each active node's path from its root:
@@ -121,6 +127,13 @@ Script (--script FILE)
   there, the only match, still, on screen and not covered, taps, and waits until the
   tap's release has reached the shell; after 5 s without that it logs
   "SCRIPT press NODE FAILED: " and why, and the script goes on.
+  eval JS and expect JS run the rest of the line in the page's global scope and wait for
+  its value: eval logs it as JSON, expect passes when it is truthy. wait-log REGEX
+  [SECONDS] waits for a log or console line matching the regular expression (ECMAScript),
+  since the line the last wait-log matched; a last word that is a number is the time
+  limit, 10 s without one. An expect that fails, JS that throws, a page that does not
+  answer in 10 s or a wait-log out of time logs "SCRIPT ... FAILED: " and why, the script
+  goes on, and the shell's exit status is 5.
 
 Quitting
   However the shell quits (the window closed, --run-for over, SIGINT or SIGTERM, a
@@ -142,6 +155,7 @@ Exit status
   2  a bad command line
   3  the game could not be installed (the loading screen says so)
   4  the game is already running (another shell uses its data folder)
+  5  a script's check failed (an expect, an eval, a wait-log)
 )";
 
 QString optionHelp()

@@ -35,6 +35,14 @@
 namespace {
 
 int g_signalPipe[2] = {-1, -1};
+// Shown every line written, log and console alike, while a script runs (its wait-log).
+std::function<void(std::string_view)> g_lineWatcher;
+
+void watchLine(std::string_view text)
+{
+    if (g_lineWatcher)
+        g_lineWatcher(text);
+}
 
 void onSignal(int number)
 {
@@ -69,6 +77,7 @@ constexpr int kExitShellFilesMissing = 1;
 constexpr int kExitBadCommandLine = 2;
 constexpr int kExitInstallFailed = 3;
 constexpr int kExitAlreadyRunning = 4;
+constexpr int kExitScriptFailed = 5;
 
 // In its turn among the page's console lines, which own standard error while the shell
 // runs; straight to it before and after.
@@ -105,7 +114,10 @@ int runShell(QApplication& app, vexa::ShellOptions options, const vexa::ShellFil
     vexa::QtPlatform platform(options.platform);
     if (!options.windowTitle.isEmpty())
         platform.window().setWindowTitle(options.windowTitle);
-    vexa::ShellApp shell(platform, files.assetsDir.toStdString(), [&out](std::string_view text) { out.line(text); });
+    vexa::ShellApp shell(platform, files.assetsDir.toStdString(), [&out](std::string_view text) {
+        out.line(text);
+        watchLine(text);
+    });
     platform.attach(shell.engine());
     if (options.perfOverlay)
         vexa::CPerformanceMeter::attach(shell.engine());
@@ -142,17 +154,25 @@ int runShell(QApplication& app, vexa::ShellOptions options, const vexa::ShellFil
     vexa::ScriptRunner script(platform, shell.engine(), std::move(options.script));
     script.screenshot = [&](const std::string& file) { return screenshot(QString::fromStdString(file)); };
     script.quit = [&quit] { quit.request("script"); };
+    // Offscreen nobody closes the window: a script without --run-for ends the run with its
+    // last event.
+    if (offscreen && !options.runForSeconds)
+        script.finished = [&quit] { quit.request("the script ended"); };
+    g_lineWatcher = [&script](std::string_view text) { script.logged(text); };
     script.start();
     if (options.runForSeconds)
         QTimer::singleShot(static_cast<int>(*options.runForSeconds * 1000), &quit,
                            [&quit] { quit.request("--run-for"); });
 
     int status = app.exec();
+    g_lineWatcher = {};
     loop.stop();
     if (const auto failure = platform.launchFailure())
         status = *failure == vexa::LaunchFailure::AlreadyRunning ? kExitAlreadyRunning : kExitInstallFailed;
     else if (status == 0 && screenshotFailed)
         status = kExitScreenshotFailed;
+    else if (status == 0 && script.failed())
+        status = kExitScriptFailed;
     return status;
 }
 
@@ -189,10 +209,16 @@ int main(int argc, char** argv)
 
     QApplication app(argc, argv);
     vexa::LogLineWriter out(STDOUT_FILENO);
-    vexa::setQtLogFallback([&out](std::string_view text) { out.line(text); });
+    vexa::setQtLogFallback([&out](std::string_view text) {
+        out.line(text);
+        watchLine(text);
+    });
     // A page may print without end: its console must not stall the shell when nobody reads it.
     vexa::LogLineWriter console(STDERR_FILENO, vexa::LogLineWriter::kDefaultCapacityBytes, "standard error");
-    vexa::setQtConsoleSink([&console](std::string_view text) { console.line(text); });
+    vexa::setQtConsoleSink([&console](std::string_view text) {
+        console.line(text);
+        watchLine(text);
+    });
     vexa::QtTrace::setEnabled(commandLine.options.trace);
     // Read when the first web engine object is made, which is in the platform.
     const vexa::WebEngineGpu gpu = commandLine.options.gpu;

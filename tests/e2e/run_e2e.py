@@ -53,7 +53,8 @@ def environment(changes):
 class Shell:
     """A running vexa-shell and the lines it printed so far."""
 
-    def __init__(self, exe, game, data_dir, env=None, extra=(), read_stdout=True, read_stderr=True, cwd=None):
+    def __init__(self, exe, game, data_dir, env=None, extra=(), read_stdout=True, read_stderr=True, cwd=None,
+                 run_for=RUN_FOR_SECONDS):
         self.lines = []
         self.cond = threading.Condition()
         full_env = environment({'QT_QPA_PLATFORM': 'offscreen', **(env or {})})
@@ -62,7 +63,9 @@ class Shell:
         game_args = ['--game', game] if game else []
         # No data folder: the one the executable chooses.
         data_args = ['--data-dir', data_dir] if data_dir else []
-        command = [exe] + game_args + data_args + ['--run-for', str(RUN_FOR_SECONDS), '--trace'] + list(extra)
+        # run_for None: no time limit (the case stops the shell, or waits for it to end).
+        run_for_args = ['--run-for', str(run_for)] if run_for is not None else []
+        command = [exe] + game_args + data_args + run_for_args + ['--trace'] + list(extra)
         # Not read: a pipe that fills and stays full, and no file of it here.
         self.stderr = tempfile.TemporaryFile() if read_stderr else None
         self.proc = subprocess.Popen(command, stdout=subprocess.PIPE,
@@ -1016,6 +1019,44 @@ def case_script(ctx):
     expect(png_size(shots[1]) == (1920, 1080), 'landscape screenshot %s' % (png_size(shots[1]),))
 
 
+def case_game_script(ctx):
+    """A game tested by nothing but its own script: taps at CSS pixels of the page, checks of
+    its state, waits for its console lines. Without --run-for the script runs to its end and
+    the shell quits with it: status 0 when every check held, 5 when one did not."""
+    game = os.path.join(ctx.pages, 'selftest')
+    with open(os.path.join(game, 'test.vexa')) as f:
+        script = f.read()
+
+    def run(name, text):
+        path = os.path.join(ctx.tmp, name)
+        with open(path, 'w') as f:
+            f.write(text)
+        shell = ctx.start('selftest', extra=['--script', path, '--device', '1080x1920@420'], run_for=None)
+        return shell, shell.wait_exit()
+
+    shell, status = run('passes.vexa', script)
+    expect(status == 0, 'the passing script ended with status %s: %s' % (status, shell.matching(r'FAILED')))
+    expect(len(shell.matching(r'^SCRIPT expect passed: ')) == 2 and not shell.matching(r'FAILED'),
+           'checks: %s' % shell.matching(r'^SCRIPT (expect|wait-log)'))
+    # The page's own value, as JSON; the taps landed where the CSS pixels said.
+    expect(shell.matching(r'^SCRIPT eval = ') == ['SCRIPT eval = {"taps":0}', 'SCRIPT eval = [101,201]'],
+           'evaluated: %s' % shell.matching(r'^SCRIPT eval = '))
+    expect(shell.matching(r'^QUIT \(the script ended\)'), 'the shell did not quit with the script')
+
+    wrong = script.replace("game.at.join() === '101,201'", "game.at.join() === '100,200'")
+    shell, status = run('wrong.vexa', wrong)
+    expect(status == 5, 'a wrong expectation ended with status %s' % status)
+    expect(shell.matching(r"^SCRIPT expect FAILED: game.taps === 2 && game.at.join\(\) === '100,200' gave false$"),
+           'the failed check was not logged: %s' % shell.matching(r'^SCRIPT expect'))
+
+    # A line that never comes, and a check that throws, fail too; the script still runs to its end.
+    shell, status = run('never.vexa', '0 wait-shown\n0 wait-log ^NEVER LOGGED$ 0.5\n0 expect no.such.thing\n')
+    expect(status == 5, 'a wait for a line never logged ended with status %s' % status)
+    expect(shell.matching(r'^SCRIPT wait-log FAILED: no line matching \^NEVER LOGGED\$ within 0.5 s$') and
+           shell.matching(r'^SCRIPT expect FAILED: no.such.thing threw ReferenceError: no is not defined'),
+           'failures logged: %s' % shell.matching(r'FAILED'))
+
+
 OVERLAY_PAGE_COLOUR = (32, 64, 96)  # the input page's background, #204060
 
 
@@ -1691,6 +1732,7 @@ CASES = {
     'fullscreen': case_fullscreen,
     'renderer': case_renderer,
     'script': case_script,
+    'game-script': case_game_script,
     'overlay-button': case_overlay_button,
     'press-button': case_press_button,
     'settings-sound': case_settings_sound,

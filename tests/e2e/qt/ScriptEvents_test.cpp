@@ -78,6 +78,10 @@ TEST(ScriptEvents, RejectsABadLineAndSaysWhichOne)
         {"1 press general_panel//Audio\n", "line 1: press needs one node: a name, or names joined by /"},
         {"1 press /Audio\n", "line 1: press needs one node: a name, or names joined by /"},
         {"1 press general_panel/\n", "line 1: press needs one node: a name, or names joined by /"},
+        {"1 tap-css 10\n", "line 1: tap-css needs two whole numbers: x y"},
+        {"1 eval\n", "line 1: eval needs JavaScript: the rest of the line"},
+        {"1 expect   \n", "line 1: expect needs JavaScript: the rest of the line"},
+        {"1 wait-log\n", "line 1: wait-log needs a regular expression, then seconds if not 10"},
     };
     for (const auto& c : cases) {
         const ScriptParse parsed = parseScript(c.text);
@@ -100,6 +104,38 @@ TEST(ScriptEvents, ACommentMayFollowAnEvent)
     ASSERT_EQ(kept.events.size(), 2u);
     EXPECT_EQ(kept.events[0].y, 1700);
     EXPECT_EQ(kept.events[1].file, "menu.png");
+}
+
+TEST(ScriptEvents, PageEventsTakeTheRestOfTheLine)
+{
+    const ScriptParse parsed = parseScript("0 tap-css 205 650\n"
+                                           "0 eval  game.score  =  #private.x + 1 # kept, JS may hold #\n"
+                                           "0 expect document.title === 'Level 2'\n"
+                                           "0 wait-log ^CONSOLE .*score (1|2)$\n"
+                                           "0 wait-log saved   game 2.5\n"
+                                           "0 wait-log level 3\n");
+    ASSERT_EQ(parsed.error, "");
+    ASSERT_EQ(parsed.events.size(), 6u);
+    EXPECT_EQ(parsed.events[0].kind, Kind::TapCss);
+    EXPECT_EQ(parsed.events[0].x, 205);
+    EXPECT_EQ(parsed.events[0].y, 650);
+    EXPECT_EQ(parsed.events[1].kind, Kind::Eval);
+    EXPECT_EQ(parsed.events[1].text, "game.score  =  #private.x + 1 # kept, JS may hold #");
+    EXPECT_EQ(parsed.events[2].kind, Kind::Expect);
+    EXPECT_EQ(parsed.events[2].text, "document.title === 'Level 2'");
+    EXPECT_EQ(parsed.events[3].kind, Kind::WaitLog);
+    EXPECT_EQ(parsed.events[3].text, "^CONSOLE .*score (1|2)$");
+    EXPECT_DOUBLE_EQ(parsed.events[3].timeoutSeconds, ScriptEvent::kDefaultWaitLogSeconds);
+    // A last word that is a number is the time limit.
+    EXPECT_EQ(parsed.events[4].text, "saved   game");
+    EXPECT_DOUBLE_EQ(parsed.events[4].timeoutSeconds, 2.5);
+    EXPECT_EQ(parsed.events[5].text, "level");
+    EXPECT_DOUBLE_EQ(parsed.events[5].timeoutSeconds, 3);
+    // The times after eval, expect and wait-log count from their end.
+    EXPECT_DOUBLE_EQ(parsed.events[1].seconds, 0);
+    EXPECT_EQ(parseScript("1 eval 1\n0 back\n").error, "");
+    EXPECT_EQ(parseScript("1 wait-log (unclosed\n").error.rfind("line 1: wait-log: \"(unclosed\" is not a regular expression", 0),
+              0u);
 }
 
 TEST(ScriptEvents, DeviceIsPixelsAndAnOptionalDpi)
