@@ -41,6 +41,8 @@ void CMain::onCreate()
 
     // The web view does not exist yet: the layout places only native elements.
     screen_manager::sizeHandler();
+    _iMeasuredWidth = engine.platform().screen().width();
+    _iMeasuredHeight = engine.platform().screen().height();
 
     engine.keepAlive(node());
     engine.clock().setTargetFrameRate(settings::FRAMERATE);
@@ -61,6 +63,9 @@ void CMain::onCreate()
 
 void CMain::onUpdate()
 {
+    // A second controller only waits for its destruction: the screen has one watcher.
+    if (s_oMain != this)
+        return;
     const Screen& screen = engine().platform().screen();
     const int w = screen.width();
     const int h = screen.height();
@@ -77,8 +82,17 @@ void CMain::onUpdate()
     }
     s_bOrientationPortrait = portrait;
 
-    if (!_orientationChanged)
+    // A window resized or maximised, a split screen: the layout follows every size, a turn or not.
+    const bool resized = w != _iMeasuredWidth || h != _iMeasuredHeight;
+    _iMeasuredWidth = w;
+    _iMeasuredHeight = h;
+    if (!_orientationChanged) {
+        if (resized) {
+            engine().log().line("SCREEN SIZE CHANGED " + std::to_string(w) + "x" + std::to_string(h));
+            screen_manager::sizeHandler();
+        }
         return;
+    }
     _orientationChanged = false;
     engine().log().line("ORIENTATION CHANGED");
     screen_manager::sizeHandler();

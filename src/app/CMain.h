@@ -36,6 +36,9 @@ protected:
 private:
     int _iState = 1;
     bool _orientationChanged = false;
+    // The screen's size at the last measurement.
+    int _iMeasuredWidth = 0;
+    int _iMeasuredHeight = 0;
 };
 
 } // namespace vexa

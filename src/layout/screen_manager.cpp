@@ -192,16 +192,23 @@ void screen_manager::refreshElementPos(const AnchoredElement& entry)
     default: return; // the middle, and any other kind, stay where they are
     }
 
-    // Clear of the banner's configured edge, whether a banner is shown or not.
-    if (const auto banner = s_oHost ? s_oHost->bannerPosition() : std::nullopt) {
-        const int kind = static_cast<int>(entry.getAnchor());
-        const float B = calculateBannerHeight();
-        if (*banner == AdsBannerPosition::Top && kind <= 2)
-            p.y -= B;
-        else if (*banner == AdsBannerPosition::Bottom && kind >= 6)
-            p.y += B;
-    }
+    const int kind = static_cast<int>(entry.getAnchor());
+    if (kind <= 2)
+        p.y -= bannerClearance(AnchorKind::UpperCenter);
+    else if (kind >= 6)
+        p.y += bannerClearance(AnchorKind::LowerCenter);
     node->setLocalPosition(p);
+}
+
+float screen_manager::bannerClearance(AnchorKind kind)
+{
+    // Clear of the banner's configured edge, whether a banner is shown or not.
+    const auto banner = s_oHost ? s_oHost->bannerPosition() : std::nullopt;
+    if (!banner)
+        return 0;
+    const int k = static_cast<int>(kind);
+    const bool facesBanner = *banner == AdsBannerPosition::Top ? k <= 2 : k >= 6;
+    return facesBanner ? calculateBannerHeight() : 0;
 }
 
 void screen_manager::_eliminateElements()

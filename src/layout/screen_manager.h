@@ -42,6 +42,11 @@ public:
     static float getBannerHeightPixel(ScreenOrientation orientation);
     static float getBannerHeightGame(ScreenOrientation orientation);
     static float calculateBannerHeight();
+    // How far the layout moves an element of that anchor kind away from the banner's edge, in game units.
+    static float bannerClearance(AnchorKind kind);
+    // The design canvas of the last measurement, in game units.
+    static float canvasWidth() { return _iCanvasWidth; }
+    static float canvasHeight() { return _iCanvasHeight; }
 
     // The managers above (LayoutHost.h); null: none of them exists.
     static void setHost(LayoutHost* host) { s_oHost = host; }

@@ -8,9 +8,11 @@
 #include "app/CMain.h"
 #include "app/ShellHooks.h"
 #include "app/settings.h"
+#include "layout/LayoutSettings.h"
 #include "layout/screen_manager.h"
 #include "widgets/CGfxButton.h"
 
+#include <algorithm>
 
 namespace vexa {
 
@@ -19,14 +21,51 @@ namespace {
 constexpr std::array<const char*, 5> kNames{CInterface::BUT_EXIT, CInterface::BUT_HELP, CInterface::BUT_RESTART,
                                             CInterface::BUT_GAMECONFIG, CInterface::BUT_PAUSE};
 
-// Design positions, relative to the overlay's node (the canvas is centred on it).
-constexpr Vec3 kPortraitParked{7, 8.6f, -0.01f};
-constexpr Vec3 kPortraitHome{-4.4f, 8.6f, -0.01f};
-constexpr Vec3 kPortraitConfig{-2.63f, 8.6f, -0.01f};
-constexpr Vec3 kLandscapeParked{-8.6f, 8.6f, -0.01f};
-constexpr Vec3 kLandscapeHome{-8.6f, -4.4f, -0.01f};
-constexpr Vec3 kLandscapeConfig{-8.6f, -2.63f, -0.01f};
-constexpr float kRowStart = 4.4f;
+// Design positions, relative to the overlay's node (the canvas is centred on it): the
+// row's line, and where hidden buttons are parked, beyond the canvas.
+constexpr float kPortraitRowY = 8.6f;
+constexpr float kLandscapeRowX = -8.6f;
+constexpr float kParkedBeyond = 7.0f;   // portrait: right of the canvas's 5.4
+constexpr float kLandscapeParkedY = 8.6f; // landscape: above the canvas's 5.4
+constexpr float kDepth = -0.01f;
+
+// The row along the edge: Home and Config from one end, the five optional buttons from the
+// other. Every button has its slot whether shown or not, so size and spacing change with
+// the screen only, never while the page shows and hides buttons. They keep the design's
+// places (4.4 from the centre, 1.65 apart) where the edge is long enough, come closer
+// where it is not, and shrink where even the closest spacing would not fit them. Below a
+// size still easy to tap (short landscape edges under a tall banner, 21:9 phones) the
+// optional buttons past the first line's room continue on a second line, inward of it.
+constexpr float kEdgeMargin = 0.35f; // from the visible edge to the outer button
+constexpr float kDesignPitch = 1.65f;
+constexpr float kLeastGap = 0.15f;
+constexpr float kLeastScale = 0.75f;
+
+struct RowGeometry {
+    float scale;
+    float pitch;
+    float firstCentre; // from the visible edge
+    int slotsPerLine;  // of the line the fixed buttons share
+    float lineStep;    // from one line to the next, inward
+};
+
+RowGeometry lineGeometry(float visibleLength, int slots, float buttonWidth)
+{
+    const float room = visibleLength - 2 * kEdgeMargin;
+    const float n = static_cast<float>(slots);
+    const float scale = std::min(1.0f, (room - (n - 1) * kLeastGap) / (n * buttonWidth));
+    const float width = scale * buttonWidth;
+    const float pitch = slots > 1 ? std::min(kDesignPitch, (room - width) / (n - 1)) : 0;
+    return {scale, pitch, kEdgeMargin + width / 2, slots, width + kLeastGap};
+}
+
+RowGeometry rowGeometry(float visibleLength, int slots, float buttonWidth)
+{
+    const RowGeometry one = lineGeometry(visibleLength, slots, buttonWidth);
+    if (one.scale >= kLeastScale)
+        return one;
+    return lineGeometry(visibleLength, (slots + 1) / 2, buttonWidth);
+}
 
 TweenOptions slide()
 {
@@ -52,6 +91,12 @@ AnchorKind fixedAnchor(bool portrait)
 CGfxButton* buttonOf(Node* node)
 {
     return node ? node->getComponent<CGfxButton>() : nullptr;
+}
+
+float unscaledWidth(const Node* node)
+{
+    const SpriteRenderer* renderer = node ? node->getComponent<SpriteRenderer>() : nullptr;
+    return renderer && renderer->sprite() ? renderer->sprite()->sizeInUnits().x : 0;
 }
 
 } // namespace
@@ -90,6 +135,14 @@ void CInterface::onStart()
     createDynamicButton(BUT_RESTART, &CInterface::_onRestart);
     createDynamicButton(BUT_GAMECONFIG, &CInterface::_onGameConfig);
     createDynamicButton(BUT_PAUSE, &CInterface::_onPause);
+    _iButtonWidth = 0;
+    for (Node* button : _aDynamicBut)
+        _iButtonWidth = std::max(_iButtonWidth, unscaledWidth(button));
+    for (Node* button : {_oHomeBut, _oConfigBut})
+        _iButtonWidth = std::max(_iButtonWidth, unscaledWidth(button));
+    // Nothing of the page to act on before it is shown: the buttons wait out of sight.
+    for (Node* button : _aDynamicBut)
+        button->setActive(false);
 
     // The one place that lays the buttons out. The screen was measured before the
     // overlay started: the layout of that measurement, leaving the web view's margins as it set them.
@@ -114,26 +167,53 @@ void CInterface::createDynamicButton(const std::string& szSprite,
 
 void CInterface::setPortrait()
 {
-    _applyLayout({kPortraitParked, kPortraitHome, kPortraitConfig}, true);
+    _applyLayout(true);
 }
 
 void CInterface::setLandscape()
 {
-    _applyLayout({kLandscapeParked, kLandscapeHome, kLandscapeConfig}, false);
+    _applyLayout(false);
 }
 
-void CInterface::_applyLayout(const Layout& layout, bool portrait)
+void CInterface::_applyLayout(bool portrait)
 {
     _bPortrait = portrait;
-    vDynButStartPos = layout.vDynButStartPos;
-    vHomePos = layout.vHomePos;
-    vConfigPos = layout.vConfigPos;
+    // The edge as the last measurement shows it: the crop at both ends, and in landscape the
+    // banner's clearance at the end it keeps free.
+    const float edge = LayoutSettings::CANVAS_WIDTH;
+    const float visible = portrait ? edge - 2 * screen_manager::s_iOffsetX
+                                   : edge - 2 * screen_manager::s_iOffsetY -
+                                         screen_manager::bannerClearance(dynamicAnchor(false)) -
+                                         screen_manager::bannerClearance(fixedAnchor(false));
+    const int fixedSlots = (_oHomeBut ? 1 : 0) + (_oConfigBut ? 1 : 0);
+    const RowGeometry row = rowGeometry(visible, fixedSlots + static_cast<int>(kNames.size()), _iButtonWidth);
+    _iRowPitch = row.pitch;
+    _iRowFirst = edge / 2 - row.firstCentre;
+    _iFirstLineSlots = row.slotsPerLine - fixedSlots;
+    _iLineStep = row.lineStep;
+    auto along = [portrait](float p) {
+        return portrait ? Vec3{p, kPortraitRowY, kDepth} : Vec3{kLandscapeRowX, p, kDepth};
+    };
+    vDynButStartPos = portrait ? Vec3{kParkedBeyond, kPortraitRowY, kDepth} : Vec3{kLandscapeRowX, kLandscapeParkedY, kDepth};
+    // The fixed buttons from the other end, Home first.
+    float fixed = -_iRowFirst;
+    if (_oHomeBut) {
+        vHomePos = along(fixed);
+        fixed += row.pitch;
+    }
+    vConfigPos = along(fixed);
+
+    const Vec3 scale{row.scale, row.scale, 1};
     for (auto [button, pos] : {std::pair{_oHomeBut, vHomePos}, std::pair{_oConfigBut, vConfigPos}})
-        if (button)
+        if (button) {
+            buttonOf(button)->setRestScale(scale);
             _placeAnchored(*button, pos, fixedAnchor(portrait));
-    for (std::size_t i = 0; i < kNames.size(); ++i)
+        }
+    for (std::size_t i = 0; i < kNames.size(); ++i) {
+        buttonOf(_aDynamicBut[i])->setRestScale(scale);
         if (!_aDynamicButShown[i])
             _placeAnchored(*_aDynamicBut[i], vDynButStartPos, dynamicAnchor(portrait));
+    }
     // The shown ones take their row places of the new layout.
     reorderButton();
 }
@@ -167,12 +247,13 @@ void CInterface::reorderButton()
     for (std::size_t b = 0; b < kNames.size(); ++b) {
         if (!_aDynamicButShown[b])
             continue;
-        Node& button = *_aDynamicBut[b];
-        const float w = button.getComponent<SpriteRenderer>()->worldSize().x;
-        const float p = kRowStart - (w * 0.5f + 1.0f) * static_cast<float>(i);
-        const Vec3 target = _bPortrait ? Vec3{p, vDynButStartPos.y, vDynButStartPos.z}
-                                       : Vec3{vDynButStartPos.x, p, vDynButStartPos.z};
-        _slideAnchored(button, target, dynamicAnchor(_bPortrait));
+        const int line = i < _iFirstLineSlots ? 0 : 1;
+        const int slot = line == 0 ? i : i - _iFirstLineSlots;
+        const float p = _iRowFirst - _iRowPitch * static_cast<float>(slot);
+        const float inward = _iLineStep * static_cast<float>(line);
+        const Vec3 target = _bPortrait ? Vec3{p, vDynButStartPos.y - inward, vDynButStartPos.z}
+                                       : Vec3{vDynButStartPos.x + inward, p, vDynButStartPos.z};
+        _slideAnchored(*_aDynamicBut[b], target, dynamicAnchor(_bPortrait));
         ++i;
     }
 }
@@ -222,6 +303,16 @@ void CInterface::resetInterface()
 
 void CInterface::onHome(const std::optional<ParamList>&)
 {
+    // The player leaves the game: nothing opened over it stays over the home page, which
+    // comes into view whatever had hidden the game.
+    bool closed = false;
+    for (const char* panel : {"MenuConfigPanel", "ConfirmPanel"})
+        if (Node* open = engine().find(panel); open && !open->isDestroyPending()) {
+            engine().destroy(*open);
+            closed = true;
+        }
+    if (closed)
+        ShellHooks::call(ShellHooks::setWebViewVisible, true);
     engine().platform().screen().requestOrientation(ScreenOrientation::Portrait);
     CAdsManager::s_oAdsManager->restartBanner();
     resetInterface();
@@ -235,6 +326,8 @@ void CInterface::onPageShown()
     for (Node* button : {_oHomeBut, _oConfigBut})
         if (button)
             button->setActive(true);
+    for (Node* button : _aDynamicBut)
+        button->setActive(true);
 }
 
 void CInterface::_onConfig(const std::optional<ParamList>&)

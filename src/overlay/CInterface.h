@@ -52,16 +52,11 @@ protected:
     void onStart() override;
 
 private:
-    struct Layout {
-        Vec3 vDynButStartPos;
-        Vec3 vHomePos;
-        Vec3 vConfigPos;
-    };
     static std::optional<std::size_t> indexOf(const std::string& name);
 
     void createDynamicButton(const std::string& szSprite, void (CInterface::*callback)(const std::optional<ParamList>&));
     int getNumDynBut() const;
-    void _applyLayout(const Layout& layout, bool portrait);
+    void _applyLayout(bool portrait);
     // Puts the node at designPos anchored to its edge. A slide still running would
     // carry it on to where an earlier layout wanted it, so it ends here.
     void _placeAnchored(Node& node, const Vec3& designPos, AnchorKind kind);
@@ -86,6 +81,14 @@ private:
     Vec3 vConfigPos;
     // Which layout the overlay stands in; the row runs along its edge.
     bool _bPortrait = true;
+    // The widest button's width at scale 1, and where the row stands along its edge for the
+    // current screen: the first optional button's design place and the step between places.
+    float _iButtonWidth = 0;
+    float _iRowFirst = 0;
+    float _iRowPitch = 0;
+    // Optional buttons on the first line; the others continue on the next one, _iLineStep inward.
+    int _iFirstLineSlots = 5;
+    float _iLineStep = 0;
 };
 
 } // namespace vexa

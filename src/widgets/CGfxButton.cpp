@@ -39,6 +39,12 @@ void CGfxButton::onCreate()
     _iScale = node().localScale();
 }
 
+void CGfxButton::setRestScale(const Vec3& scale)
+{
+    _iScale = scale;
+    node().setLocalScale(scale);
+}
+
 void CGfxButton::onUpdate()
 {
     if (!_bAnimPulse)

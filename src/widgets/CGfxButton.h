@@ -15,6 +15,8 @@ public:
     void readFields(const JsonValue& fields) override;
 
     void enableScale(bool bVal) { _bScale = bVal; }
+    // The scale the button rests at, and returns to after a press or a pulse.
+    void setRestScale(const Vec3& scale);
     // Look and touchability: the plain material, or the disabled "shaders/saturation".
     void enable(bool bVal);
     void changeSprite(const std::string& szPath);

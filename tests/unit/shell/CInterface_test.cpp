@@ -48,24 +48,28 @@ protected:
     CInterface* ui = nullptr;
 };
 
+// On the design's own 1080 x 1920 the seven places share the 10.8 units of the top edge:
+// Home at -4.4 and the first optional button at 4.4, as designed, 8.8 / 6 units apart.
 TEST_F(Overlay, TheRowFollowsTheFixedOrderWhateverTheMessageOrder)
 {
     const float w = button(CInterface::BUT_EXIT).getComponent<SpriteRenderer>()->worldSize().x;
-    ASSERT_FLOAT_EQ(w, 1.3f);
+    ASSERT_FLOAT_EQ(w, 1.3f) << "full size where the row fits";
+    const float pitch = 8.8f / 6;
     ui->insertButton(CInterface::BUT_PAUSE);
     ui->insertButton(CInterface::BUT_EXIT);
     settle();
-    EXPECT_FLOAT_EQ(at(CInterface::BUT_EXIT).x, 4.4f - screen_manager::s_iOffsetX);
-    EXPECT_FLOAT_EQ(at(CInterface::BUT_PAUSE).x, 2.75f - screen_manager::s_iOffsetX);
+    EXPECT_NEAR(at(CInterface::BUT_EXIT).x, 4.4f, 1e-5);
+    EXPECT_NEAR(at(CInterface::BUT_PAUSE).x, 4.4f - pitch, 1e-5);
 
     for (const std::string& name : kAll)
         ui->insertButton(name);
     settle();
-    const std::vector<float> row{4.4f, 2.75f, 1.1f, -0.55f, -2.2f};
     for (std::size_t i = 0; i < kAll.size(); ++i) {
-        EXPECT_NEAR(at(kAll[i]).x, row[i] - screen_manager::s_iOffsetX, 1e-5) << kAll[i];
-        EXPECT_NEAR(at(kAll[i]).y, 8.6f - screen_manager::s_iOffsetY, 1e-5) << kAll[i];
+        EXPECT_NEAR(at(kAll[i]).x, 4.4f - pitch * static_cast<float>(i), 1e-5) << kAll[i];
+        EXPECT_NEAR(at(kAll[i]).y, 8.6f, 1e-5) << kAll[i];
     }
+    EXPECT_NEAR(home().localPosition().x, -4.4f, 1e-5);
+    EXPECT_NEAR(config().localPosition().x, -4.4f + pitch, 1e-5);
 }
 
 TEST_F(Overlay, ShowingAShownButtonMovesNothingAndHidingAHiddenOneReParksIt)
@@ -152,10 +156,12 @@ TEST_F(Overlay, ShownButtonsTakeTheirRowPlacesAgainAfterATurnAndBack)
     shell.harness->frame();
     settle();
     ASSERT_FALSE(CMain::s_bOrientationPortrait);
-    // Down the left edge, anchored to the left: moved inward by the crop, down by the top crop.
+    // Down the left edge, anchored to the left: moved inward by the crop, the first place
+    // 0.35 units below the top.
     EXPECT_NEAR(at(CInterface::BUT_EXIT).x, -8.6f + screen_manager::s_iOffsetX, 1e-5);
-    EXPECT_NEAR(at(CInterface::BUT_EXIT).y, 4.4f - screen_manager::s_iOffsetY, 1e-5);
-    EXPECT_NEAR(at(CInterface::BUT_RESTART).y, 2.75f - screen_manager::s_iOffsetY, 1e-5);
+    const float half = button(CInterface::BUT_EXIT).getComponent<SpriteRenderer>()->worldSize().y / 2;
+    EXPECT_NEAR(at(CInterface::BUT_EXIT).y + half, 5.4f - screen_manager::s_iOffsetY - 0.35f, 1e-5);
+    EXPECT_LT(at(CInterface::BUT_RESTART).y, at(CInterface::BUT_EXIT).y - 2 * half) << "the second place below it";
     EXPECT_NEAR(at(CInterface::BUT_PAUSE).y, 8.6f - screen_manager::s_iOffsetY, 1e-5) << "hidden ones parked above";
 
     shell.platform().setScreenSize(1080, 1920);
@@ -227,34 +233,48 @@ TEST(OverlayRow, ShownButtonsKeepTheirRowPlacesWhenABannerComesDuringTheirSlide)
         shell.harness->frames(60);
         EXPECT_EQ(at(CInterface::BUT_EXIT), exit);
         EXPECT_EQ(at(CInterface::BUT_RESTART), restart);
-        const Vec3 third = CMain::s_bOrientationPortrait ? Vec3{1.1f - screen_manager::s_iOffsetX, exit.y, exit.z}
-                                                         : Vec3{exit.x, 1.1f - screen_manager::s_iOffsetY, exit.z};
+        // The places are evenly spaced.
+        const Vec3 third = exit + (restart - exit) * 2.0f;
         EXPECT_NEAR(at(CInterface::BUT_PAUSE).x, third.x, 1e-5) << "its slide ends in the row";
         EXPECT_NEAR(at(CInterface::BUT_PAUSE).y, third.y, 1e-5);
     }
 }
 
-// A turn during a slide: every button ends where the new layout wants it.
-TEST_F(Overlay, ATurnDuringTheSlidesLeavesEveryButtonInItsNewPlace)
+// A turn during a slide: every button ends where a layout made for the turned screen puts it.
+TEST(OverlayTurn, ATurnDuringTheSlidesLeavesEveryButtonInItsNewPlace)
 {
-    ui->insertButton(CInterface::BUT_EXIT);
-    ui->insertButton(CInterface::BUT_HELP);
-    settle();
-    ui->hideButton(CInterface::BUT_EXIT); // help slides to the first place, exit out of view
-    ui->insertButton(CInterface::BUT_PAUSE);
-    shell.harness->frames(10);
-    shell.platform().setScreenSize(1920, 1080);
-    shell.harness->frame();
-    settle();
-    ASSERT_FALSE(CMain::s_bOrientationPortrait);
-    const float x = -8.6f + screen_manager::s_iOffsetX;
-    const float top = -screen_manager::s_iOffsetY;
-    EXPECT_NEAR(at(CInterface::BUT_EXIT).x, x, 1e-5);
-    EXPECT_NEAR(at(CInterface::BUT_EXIT).y, 8.6f + top, 1e-5) << "parked above the landscape canvas";
-    EXPECT_NEAR(at(CInterface::BUT_HELP).x, x, 1e-5);
-    EXPECT_NEAR(at(CInterface::BUT_HELP).y, 4.4f + top, 1e-5);
-    EXPECT_NEAR(at(CInterface::BUT_PAUSE).x, x, 1e-5);
-    EXPECT_NEAR(at(CInterface::BUT_PAUSE).y, 2.75f + top, 1e-5);
+    std::vector<Vec3> turned;
+    {
+        test::BootedShell shell;
+        shell.bootAndInstall();
+        CInterface& ui = *CInterface::s_oInterface;
+        ui.insertButton(CInterface::BUT_EXIT);
+        ui.insertButton(CInterface::BUT_HELP);
+        shell.harness->frames(60);
+        ui.hideButton(CInterface::BUT_EXIT); // help slides to the first place, exit out of view
+        ui.insertButton(CInterface::BUT_PAUSE);
+        shell.harness->frames(10);
+        shell.platform().setScreenSize(1920, 1080);
+        shell.harness->frames(60);
+        ASSERT_FALSE(CMain::s_bOrientationPortrait);
+        for (const std::string& name : kAll)
+            turned.push_back(ui.dynamicButton(name)->localPosition());
+    }
+    HeadlessOptions options;
+    options.width = 1920;
+    options.height = 1080;
+    test::BootedShell shell{test::singlePagePackage(), options};
+    shell.bootAndInstall();
+    CInterface& ui = *CInterface::s_oInterface;
+    ui.hideButton(CInterface::BUT_EXIT);
+    ui.insertButton(CInterface::BUT_HELP);
+    ui.insertButton(CInterface::BUT_PAUSE);
+    shell.harness->frames(60);
+    for (std::size_t i = 0; i < kAll.size(); ++i) {
+        const Vec3 wanted = ui.dynamicButton(kAll[i])->localPosition();
+        EXPECT_NEAR(turned[i].x, wanted.x, 1e-5) << kAll[i];
+        EXPECT_NEAR(turned[i].y, wanted.y, 1e-5) << kAll[i];
+    }
 }
 
 TEST_F(Overlay, ConfigOpensTheSettingsPanelOfTheOrientationAndHidesThePage)
@@ -303,6 +323,12 @@ TEST(OverlayBeforeThePage, HomeAndConfigAppearWithThePageInTheirPlaces)
     shell.tap(config);
     EXPECT_EQ(view.loadedUrls().size(), 1u) << "only the installed page";
     EXPECT_EQ(shell.engine().find("MenuConfigPanel"), nullptr);
+    // An optional button the page showed early waits for the page too.
+    ui.insertButton(CInterface::BUT_HELP);
+    shell.harness->frames(60);
+    const std::size_t calls = view.evaluated().size();
+    shell.tap(*ui.dynamicButton(CInterface::BUT_HELP));
+    EXPECT_EQ(view.evaluated().size(), calls) << "the help button took a tap over the loading screen";
 
     shell.platform().setScreenSize(1920, 1080);
     shell.harness->frames(2);
@@ -310,64 +336,125 @@ TEST(OverlayBeforeThePage, HomeAndConfigAppearWithThePageInTheirPlaces)
     shell.harness->frame();
     EXPECT_TRUE(home.activeInHierarchy());
     EXPECT_TRUE(config.activeInHierarchy());
-    const float bottom = screen_manager::s_iOffsetY + screen_manager::calculateBannerHeight();
+    shell.harness->frames(60);
+    view.clearRecords();
+    shell.tap(*ui.dynamicButton(CInterface::BUT_HELP));
+    EXPECT_EQ(view.evaluated(), (std::vector<std::string>{"vexaToGameOnClickHelp()"}));
+    // At the bottom of the left edge, clear of the banner, Config above Home.
+    const float bottom = -5.4f + screen_manager::s_iOffsetY + screen_manager::calculateBannerHeight();
+    const float half = home.getComponent<SpriteRenderer>()->worldSize().y / 2;
     EXPECT_NEAR(home.localPosition().x, -8.6f + screen_manager::s_iOffsetX, 1e-5);
-    EXPECT_NEAR(home.localPosition().y, -4.4f + bottom, 1e-5);
-    EXPECT_NEAR(config.localPosition().y, -2.63f + bottom, 1e-5);
+    EXPECT_NEAR(home.localPosition().y - half, bottom + 0.35f, 1e-5);
+    EXPECT_GT(config.localPosition().y, home.localPosition().y + 2 * half);
     shell.tap(config);
     EXPECT_NE(shell.engine().find("MenuConfigPanel"), nullptr);
 }
 
-struct EdgeCase {
-    int width, height;
-    std::optional<float> homeX, homeY, configX, configY, parkedX;
+struct Box {
+    std::string name;
+    float left, right, bottom, top;
 };
 
-// Home and Config at their edge on phones of either orientation, and on a 4:3 screen
-// sideways, where the left-edge column moves inward by the crop; all of them in view.
-TEST(OverlayEdges, HomeAndConfigStandAtTheirEdgeInViewAndParkedButtonsOutOfIt)
+Box boxOf(const Node& node)
 {
-    const EdgeCase cases[] = {
-        {1080, 2340, -3.430769f, 8.6f, -1.660769f, 8.6f, 6.030769f},
-        {2340, 1080, -8.6f, -2.741538f, -8.6f, -0.971538f, std::nullopt},
-        {1440, 1080, -6.2f, std::nullopt, -6.2f, std::nullopt, std::nullopt},
-    };
-    for (const EdgeCase& c : cases) {
-        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    const Vec2 size = node.getComponent<SpriteRenderer>()->worldSize();
+    const Vec3 p = node.localPosition();
+    return {node.name(), p.x - size.x / 2, p.x + size.x / 2, p.y - size.y / 2, p.y + size.y / 2};
+}
+
+// Every screen from 4:3 to 21:9 either way up: with the five optional buttons shown, the
+// seven buttons lie apart from each other, wholly on the screen (the banner's strip kept
+// free), and a tap at each one's place reaches that button; the hidden ones park out of view.
+TEST(OverlayRow, SevenButtonsFitApartOnEveryScreenAndEachTakesItsTap)
+{
+    const std::pair<int, int> screens[] = {{1080, 1920}, {1080, 2340}, {1440, 1080}, {1920, 1080}, {2340, 1080},
+                                           {2048, 1536}, {2560, 1080}, {1536, 2048}, {1080, 1440}, {1080, 2520},
+                                           {2520, 1080}, {1200, 1920}, {1920, 1200}};
+    for (const auto& [width, height] : screens) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
         HeadlessOptions options;
-        options.width = c.width;
-        options.height = c.height;
+        options.width = width;
+        options.height = height;
         test::BootedShell shell{test::singlePagePackage(), options};
         shell.bootAndInstall();
-        shell.webView()->postMessage(R"({"action":"game_ready"})");
+        HeadlessWebView& view = *shell.webView();
+        view.postMessage(R"({"action":"game_ready"})");
+        CInterface& ui = *CInterface::s_oInterface;
+        // Parked while hidden: out of view.
         shell.harness->frames(60);
-        const CInterface& ui = *CInterface::s_oInterface;
-        const Vec3 home = ui.node().findChild("Home")->localPosition();
-        const Vec3 config = ui.node().findChild("Config")->localPosition();
-        auto expect = [](std::optional<float> wanted, float actual, const char* what) {
-            if (wanted) {
-                EXPECT_NEAR(actual, *wanted, 1e-5) << what;
-            }
-        };
-        expect(c.homeX, home.x, "Home x");
-        expect(c.homeY, home.y, "Home y");
-        expect(c.configX, config.x, "Config x");
-        expect(c.configY, config.y, "Config y");
-        expect(c.parkedX, ui.dynamicButton(CInterface::BUT_PAUSE)->localPosition().x, "parked x");
-
         const float halfHeight = shell.engine().mainCamera()->orthographicSize();
-        const float halfWidth = halfHeight * static_cast<float>(c.width) / static_cast<float>(c.height);
-        auto inView = [&](const Vec3& p) {
-            return std::abs(p.x) + 0.65f <= halfWidth && std::abs(p.y) + 0.65f <= halfHeight;
-        };
-        EXPECT_TRUE(inView(home));
-        EXPECT_TRUE(inView(config));
+        const float halfWidth = halfHeight * static_cast<float>(width) / static_cast<float>(height);
         for (const std::string& name : kAll) {
-            const Vec3 parked = ui.dynamicButton(name)->localPosition();
-            EXPECT_TRUE(std::abs(parked.x) - 0.65f >= halfWidth || std::abs(parked.y) - 0.65f >= halfHeight)
-                << name << " parked in view";
+            const Box b = boxOf(*ui.dynamicButton(name));
+            EXPECT_TRUE(b.left >= halfWidth || b.bottom >= halfHeight) << name << " parked in view";
         }
+
+        for (const std::string& name : kAll)
+            ui.insertButton(name);
+        shell.harness->frames(60);
+        std::vector<Node*> buttons{ui.node().findChild("Home"), ui.node().findChild("Config")};
+        for (const std::string& name : kAll)
+            buttons.push_back(ui.dynamicButton(name));
+        const bool portrait = height >= width;
+        const float banner = screen_manager::calculateBannerHeight();
+        std::vector<Box> boxes;
+        for (Node* button : buttons)
+            boxes.push_back(boxOf(*button));
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            const Box& b = boxes[i];
+            EXPECT_GE(b.left, -halfWidth) << b.name;
+            EXPECT_LE(b.right, halfWidth) << b.name;
+            EXPECT_LE(b.top, halfHeight) << b.name;
+            // The banner keeps the bottom strip: the landscape column ends above it.
+            EXPECT_GE(b.bottom, -halfHeight + (portrait ? 0 : banner)) << b.name;
+            EXPECT_GE(b.right - b.left, 0.8f) << b.name << " too small to tap";
+            for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+                const Box& o = boxes[j];
+                const bool apart = b.right <= o.left || o.right <= b.left || b.top <= o.bottom || o.top <= b.bottom;
+                EXPECT_TRUE(apart) << b.name << " overlaps " << o.name;
+            }
+        }
+
+        const std::vector<std::string> calls{"vexaToGameOnClickExit()", "vexaToGameOnClickHelp()",
+                                             "vexaToGameOnClickRestart()", "vexaToGameOnClickConfig()",
+                                             "vexaToGameOnClickPause()"};
+        for (std::size_t i = 0; i < kAll.size(); ++i) {
+            view.clearRecords();
+            shell.tap(*ui.dynamicButton(kAll[i]));
+            EXPECT_EQ(view.evaluated(), (std::vector<std::string>{calls[i]})) << kAll[i];
+        }
+        shell.tap(*ui.node().findChild("Config"));
+        Node* panel = shell.engine().find("MenuConfigPanel");
+        EXPECT_NE(panel, nullptr) << "Config took its tap";
+        if (panel)
+            shell.engine().destroy(*panel);
+        shell.harness->frame();
+        view.clearRecords();
+        shell.tap(*ui.node().findChild("Home"));
+        EXPECT_EQ(view.loadedUrls(), (std::vector<std::string>{settings::homePage(shell.platform())}))
+            << "Home took its tap";
     }
+}
+
+// The back key's question confirmed with the settings panel open: the home page comes into
+// view with no panel over it.
+TEST_F(Overlay, GoingHomeClosesWhateverPanelWasOpen)
+{
+    CMain::s_oMain->changeState(settings::STATE_GAME);
+    shell.tap(config());
+    ASSERT_NE(shell.engine().find("MenuConfigPanel"), nullptr);
+    ASSERT_FALSE(view().isVisible());
+    shell.platform().pressKey(Key::Escape);
+    shell.harness->frame();
+    Node* question = shell.engine().find("ConfirmPanel");
+    ASSERT_NE(question, nullptr);
+    shell.harness->frames(60);
+    shell.tap(*question->findChild("general_panel/but_confirm"));
+    shell.harness->frame();
+    EXPECT_EQ(shell.engine().find("MenuConfigPanel"), nullptr);
+    EXPECT_EQ(shell.engine().find("ConfirmPanel"), nullptr);
+    EXPECT_TRUE(view().isVisible());
+    EXPECT_EQ(view().loadedUrls().back(), settings::homePage(shell.platform()));
 }
 
 } // namespace

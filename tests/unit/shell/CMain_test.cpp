@@ -108,6 +108,7 @@ struct TurnCase {
     std::vector<std::pair<int, int>> turns;    // screen sizes, one per frame after the first
     int changes;                               // "ORIENTATION CHANGED" lines in all
     bool portraitAtEnd;
+    int resizes = 0;                           // size changes without a turn, each laid out again
 };
 
 void PrintTo(const TurnCase& c, std::ostream* os)
@@ -134,7 +135,9 @@ TEST_P(OrientationWatch, OneFullChangePassPerTurn)
     std::vector<std::string> expected;
     for (int i = 0; i < c.changes; ++i)
         expected.insert(expected.end(), {"sizeHandler", "restartBanner", "restartInterstitial"});
+    expected.insert(expected.end(), static_cast<std::size_t>(c.resizes), "sizeHandler");
     EXPECT_EQ(HookRecorder::calls(shell), expected);
+    EXPECT_EQ(shell.harness->countLogLinesContaining("SCREEN SIZE CHANGED"), c.resizes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -145,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TurnCase{"SquareIsPortrait", 1000, 1000, {}, 0, true},
                       TurnCase{"SquareAfterLandscape", 1920, 1080, {{1000, 1000}}, 2, true},
                       TurnCase{"TurnAndBack", 1080, 1920, {{1920, 1080}, {1920, 1080}, {1080, 1920}}, 2, true},
-                      TurnCase{"ResizeWithoutTurning", 1080, 1920, {{720, 1280}, {1000, 1001}}, 0, true}),
+                      TurnCase{"ResizeWithoutTurning", 1080, 1920, {{720, 1280}, {720, 1280}, {1000, 1001}}, 0, true, 2}),
     [](const auto& info) { return info.param.name; });
 
 class OrientationWatchPanel : public ::testing::TestWithParam<bool> {};
