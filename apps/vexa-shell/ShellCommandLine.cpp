@@ -87,6 +87,14 @@ const OptionText kOptions[] = {
      "Default: ads close by their close button."},
     {{"ads-no-reward"}, nullptr,
      "Rewarded ads close without granting their reward."},
+    {{"devtools"}, nullptr,
+     "For development: in a window F12 opens the page's DevTools in a window of their own\n"
+     "and F5 or Ctrl+R reloads the page; offscreen the page is open to remote debugging on\n"
+     "127.0.0.1 at a free port, logged as \"DEVTOOLS http://127.0.0.1:PORT ...\". Off unless\n"
+     "given: a QTWEBENGINE_REMOTE_DEBUGGING in the environment is ignored."},
+    {{"devtools-port"}, "PORT",
+     "As --devtools, with remote debugging on 127.0.0.1:PORT (1 to 65535), in a window too;\n"
+     "http://127.0.0.1:PORT/json lists the page."},
     {{"version"}, nullptr, "Print the version and quit."},
     {{"h", "help"}, nullptr, "Print this help and quit."},
 };
@@ -364,6 +372,15 @@ ShellCommandLine ShellCommandLine::parse(const QStringList& arguments, const QSt
             return refuse("--ads-seed wants a whole number from 0 to 4294967295 (got \"" +
                           value("ads-seed").toStdString() + "\")");
     }
+    if (isSet("devtools-port")) {
+        bool ok = false;
+        options.devToolsPort = value("devtools-port").toInt(&ok);
+        if (!ok || options.devToolsPort < 1 || options.devToolsPort > 65535)
+            return refuse("--devtools-port wants a port from 1 to 65535 (got \"" + value("devtools-port").toStdString() +
+                          "\")");
+    }
+    options.devTools = isSet("devtools") || options.devToolsPort != 0;
+    options.platform.developerKeys = {.devTools = options.devTools, .reload = options.devTools};
     ads.grantReward = !isSet("ads-no-reward");
     options.windowTitle = value("window-title");
     options.trace = isSet("trace");

@@ -9,6 +9,7 @@
 #include "QtPlatform.h"
 #include "QtWindow.h"
 #include "QuietWebEngine.h"
+#include "RemoteDebugging.h"
 #include "ScriptRunner.h"
 #include "ShellCommandLine.h"
 #include "ShellFiles.h"
@@ -206,6 +207,11 @@ int main(int argc, char** argv)
     }
     if (!commandLine.options.verbose)
         vexa::keepWebEngineQuiet();
+    // Offscreen there is no F12 to press: --devtools opens the remote port there.
+    int devToolsPort = commandLine.options.devToolsPort;
+    if (commandLine.options.devTools && devToolsPort == 0 && qgetenv("QT_QPA_PLATFORM").startsWith("offscreen"))
+        devToolsPort = vexa::RemoteDebugging::freeLocalPort();
+    const vexa::RemoteDebugging remoteDebugging = vexa::RemoteDebugging::prepare(devToolsPort);
 
     QApplication app(argc, argv);
     vexa::LogLineWriter out(STDOUT_FILENO);
@@ -220,6 +226,14 @@ int main(int argc, char** argv)
         watchLine(text);
     });
     vexa::QtTrace::setEnabled(commandLine.options.trace);
+    if (!remoteDebugging.address.empty())
+        vexa::qtLogLine("DEVTOOLS " + remoteDebugging.address +
+                        " (remote debugging, this machine only; /json lists the page)");
+    else if (remoteDebugging.inheritedRemoved)
+        vexa::qtLogLine("DEVTOOLS OFF: the remote debugging asked for by the environment is ignored; "
+                        "--devtools-port PORT opens it");
+    else if (commandLine.options.devTools && qgetenv("QT_QPA_PLATFORM").startsWith("offscreen"))
+        vexa::qtLogLine("DEVTOOLS OFF: no free port on 127.0.0.1 for remote debugging");
     // Read when the first web engine object is made, which is in the platform.
     const vexa::WebEngineGpu gpu = commandLine.options.gpu;
     if (!vexa::prepareWebEngineEnvironment(gpu) && gpu == vexa::WebEngineGpu::Force)

@@ -20,12 +20,14 @@ import re
 import select
 import shutil
 import signal
+import socket
 import subprocess
 import sys
 import tempfile
 import threading
 import time
 import urllib.parse
+import urllib.request
 import zlib
 
 WAIT_SECONDS = 40       # longest wait for one expected line
@@ -1019,6 +1021,76 @@ def case_script(ctx):
     expect(png_size(shots[1]) == (1920, 1080), 'landscape screenshot %s' % (png_size(shots[1]),))
 
 
+XK_F5 = 0xffc2
+XK_F12 = 0xffc9
+
+
+def visible_windows(display, name):
+    """The ids of the shown windows whose title matches name (a regular expression)."""
+    found = subprocess.run(['xdotool', 'search', '--onlyvisible', '--name', name],
+                           env=environment({'DISPLAY': display}), capture_output=True, text=True)
+    return found.stdout.split()
+
+
+def case_devtools_desktop(ctx):
+    """--devtools in a window: F12 opens the page's DevTools in a second top-level window, F5
+    loads the page again."""
+    desktop = ctx.desktop('1280x1024')
+    display = desktop.env['DISPLAY']
+    shell = ctx.start('selftest', env=desktop.env, extra=['--devtools', '--device', '320x480@160', '--gpu', 'off'])
+    shell.wait_for(r'^TRACE \S+ setVisible true$')
+    expect(not shell.matching(r'^DEVTOOLS http'), 'remote debugging opened in a window without --devtools-port')
+    expect(not visible_windows(display, '^DevTools'), 'DevTools shown before F12')
+    user = XUser(display)
+    try:
+        # Without a window manager nothing gave the shell's window the focus yet.
+        user.give_focus(user.top_level_of_size(320, 480)[0])
+        user.press_key(XK_F12)
+        shell.wait_for(r'^DEVTOOLS opened')
+        deadline = time.monotonic() + WAIT_SECONDS
+        while not visible_windows(display, '^DevTools') and time.monotonic() < deadline:
+            time.sleep(0.1)
+        expect(len(visible_windows(display, '^DevTools')) == 1, 'no DevTools window shown after F12')
+        expect(len(visible_windows(display, '^Vexa Shell$')) == 1, 'the game window is gone')
+        user.give_focus(user.top_level_of_size(320, 480)[0])
+        user.press_key(XK_F5)
+        shell.wait_for(r'^RELOAD: ')
+        shell.wait_for(r'^CallOnLoaded\[', count=2)
+    finally:
+        user.close()
+
+
+def case_devtools_port(ctx):
+    """--devtools-port: the page is listed at /json on 127.0.0.1, the address logged; without
+    it a QTWEBENGINE_REMOTE_DEBUGGING from the environment opens nothing."""
+    probe = socket.socket()
+    probe.bind(('127.0.0.1', 0))
+    port = probe.getsockname()[1]
+    probe.close()
+    shell = ctx.start('selftest', extra=['--devtools-port', str(port)])
+    expect(shell.wait_for(r'^DEVTOOLS ') == 'DEVTOOLS http://127.0.0.1:%d (remote debugging, this machine only; '
+           '/json lists the page)' % port, 'logged: %s' % shell.matching(r'^DEVTOOLS '))
+    start = shell.wait_for(r'^TRACE \S+ loadUrl ').split(' loadUrl ', 1)[1]
+    shell.wait_for(r'^CallOnLoaded\[')
+    with urllib.request.urlopen('http://127.0.0.1:%d/json' % port, timeout=WAIT_SECONDS) as answer:
+        targets = json.load(answer)
+    pages = [t for t in targets if t.get('type') == 'page' and t.get('url') == start]
+    expect(len(pages) == 1 and pages[0].get('title') == 'Tap the button', '/json listed %s' % targets)
+    shell.stop()
+
+    quiet = ctx.start('selftest', data_dir=os.path.join(ctx.tmp, 'other'),
+                      env={'QTWEBENGINE_REMOTE_DEBUGGING': str(port)})
+    quiet.wait_for(r'^CallOnLoaded\[')
+    expect(quiet.matching(r'^DEVTOOLS OFF: the remote debugging asked for by the environment is ignored'),
+           'logged: %s' % quiet.matching(r'^DEVTOOLS'))
+    try:
+        socket.create_connection(('127.0.0.1', port), timeout=5).close()
+        listening = True
+    except OSError:
+        listening = False
+    expect(not listening, 'port %d opened by the environment alone' % port)
+
+
 def case_game_script(ctx):
     """A game tested by nothing but its own script: taps at CSS pixels of the page, checks of
     its state, waits for its console lines. Without --run-for the script runs to its end and
@@ -1733,6 +1805,8 @@ CASES = {
     'renderer': case_renderer,
     'script': case_script,
     'game-script': case_game_script,
+    'devtools-desktop': case_devtools_desktop,
+    'devtools-port': case_devtools_port,
     'overlay-button': case_overlay_button,
     'press-button': case_press_button,
     'settings-sound': case_settings_sound,

@@ -186,6 +186,7 @@ QWebEngineProfile& QtPlatform::webProfile()
 std::unique_ptr<WebView> QtPlatform::createWebView()
 {
     auto view = std::make_unique<QtWebView>(*m_window, m_screen, webProfile());
+    view->enableDeveloperKeys(m_options.developerKeys);
     QtWebView* raw = view.get();
     m_webView = raw;
     view->onDestroyed = [this, raw] {

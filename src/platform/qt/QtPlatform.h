@@ -10,6 +10,7 @@
 #include "LocalGameServices.h"
 #include "Platform.h"
 #include "QtAudio.h"
+#include "QtDevTools.h"
 #include "QtInput.h"
 #include "QtRenderer.h"
 #include "QtScreen.h"
@@ -48,6 +49,8 @@ struct QtPlatformOptions {
     std::string bundledHomePage;
     // The simulated ad network's fill, latency, seed and unattended closing.
     SimulatedAdsConfig ads;
+    // A developer's keys in the window: F12 for DevTools, F5 and Ctrl+R to reload.
+    QtDevTools::Keys developerKeys;
 };
 
 class QtPlatform final : public Platform {

@@ -67,6 +67,7 @@ QtWebView::~QtWebView()
     if (onDestroyed)
         onDestroyed();
     m_window.setWebView(nullptr);
+    m_devTools.reset();
     // The page must go before the channel and its native object it points at.
     delete m_view;
     delete m_channel;
@@ -251,6 +252,12 @@ void QtWebView::reachMark(int mark)
     std::function<void()> done = std::move(waiter->second);
     m_markWaiters.erase(waiter);
     guarded("QtWebView: messages handled", done);
+}
+
+void QtWebView::enableDeveloperKeys(QtDevTools::Keys keys)
+{
+    if (keys.devTools || keys.reload)
+        m_devTools = std::make_unique<QtDevTools>(*m_view, keys);
 }
 
 void QtWebView::updateZoom()

@@ -23,6 +23,7 @@
 // A renderer process that crashes or is killed is logged and the page reloaded in a new
 // QWebEnginePage (traced as "reload URL"), at most kMaxReloads times within
 // kReloadWindowSeconds; then it is reported as an error.
+#include "QtDevTools.h"
 #include "QtPageFileGuard.h"
 #include "WebView.h"
 
@@ -104,6 +105,8 @@ public:
     std::function<void()> onDestroyed;
     // Page zoom so that one CSS pixel is dpi/160 device pixels, as on a phone.
     void updateZoom();
+    // A developer's keys in the view's window (QtDevTools.h).
+    void enableDeveloperKeys(QtDevTools::Keys keys);
 
 private:
     void onLoadingChanged(const QWebEngineLoadingInfo& info);
@@ -136,6 +139,7 @@ private:
     std::uint64_t m_messagesHandled = 0;
     int m_lastMark = 0;
     std::map<int, std::function<void()>> m_markWaiters;
+    std::unique_ptr<QtDevTools> m_devTools; // before the view goes
 };
 
 } // namespace vexa

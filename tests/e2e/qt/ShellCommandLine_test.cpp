@@ -175,6 +175,10 @@ TEST_F(ShellCommandLineTest, ABadCommandLineIsRefusedWithWhatIsWrong)
         {{"--ads-latency-ms", "-5"}, "--ads-latency-ms wants milliseconds, 0 or more (got \"-5\")"},
         {{"--ads-auto-close-ms", "soon"}, "--ads-auto-close-ms wants milliseconds, 0 or more (got \"soon\")"},
         {{"--ads-seed", "-1"}, "--ads-seed wants a whole number from 0 to 4294967295 (got \"-1\")"},
+        {{"--devtools-port", "0"}, "--devtools-port wants a port from 1 to 65535 (got \"0\")"},
+        {{"--devtools-port", "65536"}, "--devtools-port wants a port from 1 to 65535 (got \"65536\")"},
+        {{"--devtools-port", "--devtools"},
+         "Missing value after '--devtools-port': it wants PORT, not the option --devtools. See vexa-shell --help."},
     };
     const std::string tmp = m_tmp.path().toStdString();
     for (const auto& c : cases) {
@@ -186,6 +190,23 @@ TEST_F(ShellCommandLineTest, ABadCommandLineIsRefusedWithWhatIsWrong)
             refusal.replace(at, tmp.size(), "TMP");
         EXPECT_EQ(line.action, ShellCommandLine::Action::Refuse) << c.arguments.join(' ').toStdString();
         EXPECT_EQ(refusal, c.refusal) << c.arguments.join(' ').toStdString();
+    }
+}
+
+TEST_F(ShellCommandLineTest, DevToolsAreOffUnlessAskedFor)
+{
+    const struct {
+        QStringList arguments;
+        bool keys;
+        int port;
+    } cases[] = {{{}, false, 0}, {{"--devtools"}, true, 0}, {{"--devtools-port", "9222"}, true, 9222}};
+    for (const auto& c : cases) {
+        const ShellCommandLine line = parse(c.arguments);
+        ASSERT_EQ(line.action, ShellCommandLine::Action::Run) << line.refusal;
+        EXPECT_EQ(line.options.devTools, c.keys) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(line.options.platform.developerKeys.devTools, c.keys) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(line.options.platform.developerKeys.reload, c.keys) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(line.options.devToolsPort, c.port) << c.arguments.join(' ').toStdString();
     }
 }
 
