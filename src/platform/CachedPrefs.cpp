@@ -2,12 +2,21 @@
 
 namespace vexa {
 
-std::optional<std::string> CachedPrefs::getString(const std::string& key)
+Result<bool> CachedPrefs::hasKey(const std::string& key)
+{
+    auto value = getString(key);
+    if (!value)
+        return Error{value.error()};
+    return value->has_value();
+}
+
+Result<std::optional<std::string>> CachedPrefs::getString(const std::string& key)
 {
     if (auto found = m_values.find(key); found != m_values.end())
         return found->second;
-    std::optional<std::string> value = m_store->getString(key);
-    m_values.emplace(key, value);
+    auto value = m_store->getString(key);
+    if (value)
+        m_values.emplace(key, *value);
     return value;
 }
 

@@ -135,20 +135,36 @@ Result<std::unique_ptr<SqlitePrefs>> SqlitePrefs::open(const std::string& databa
     return prefs;
 }
 
-bool SqlitePrefs::hasKey(const std::string& key)
+Result<bool> SqlitePrefs::hasKey(const std::string& key)
 {
     Bound statement(m_statements->exists);
-    return statement.bindText(1, key) && statement.step() == SQLITE_ROW;
+    if (!statement.bindText(1, key))
+        return sqliteError(m_db, "cannot read preference " + key);
+    switch (statement.step()) {
+    case SQLITE_ROW:
+        return true;
+    case SQLITE_DONE:
+        return false;
+    default:
+        return sqliteError(m_db, "cannot read preference " + key);
+    }
 }
 
-std::optional<std::string> SqlitePrefs::getString(const std::string& key)
+Result<std::optional<std::string>> SqlitePrefs::getString(const std::string& key)
 {
     Bound statement(m_statements->select);
-    if (!statement.bindText(1, key) || statement.step() != SQLITE_ROW)
-        return std::nullopt;
+    if (!statement.bindText(1, key))
+        return sqliteError(m_db, "cannot read preference " + key);
+    const int stepped = statement.step();
+    if (stepped == SQLITE_DONE)
+        return std::optional<std::string>();
+    if (stepped != SQLITE_ROW)
+        return sqliteError(m_db, "cannot read preference " + key);
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 0));
+    if (!text && sqlite3_errcode(m_db) == SQLITE_NOMEM)
+        return sqliteError(m_db, "cannot read preference " + key);
     const int size = sqlite3_column_bytes(statement.get(), 0);
-    return std::string(text ? text : "", static_cast<size_t>(size));
+    return std::optional<std::string>(std::in_place, text ? text : "", static_cast<size_t>(size));
 }
 
 Result<void> SqlitePrefs::setString(const std::string& key, const std::string& value)

@@ -14,8 +14,8 @@ public:
     static Result<std::unique_ptr<SqlitePrefs>> open(const std::string& databasePath);
     ~SqlitePrefs() override;
 
-    bool hasKey(const std::string& key) override;
-    std::optional<std::string> getString(const std::string& key) override;
+    Result<bool> hasKey(const std::string& key) override;
+    Result<std::optional<std::string>> getString(const std::string& key) override;
     Result<void> setString(const std::string& key, const std::string& value) override;
     Result<void> deleteKey(const std::string& key) override;
 

@@ -1,6 +1,6 @@
 #pragma once
-// Stands in when the database cannot be opened: nothing is found and every
-// write reports the reason, as the real store would on a broken disk.
+// Stands in when the database cannot be opened: every read and write reports the
+// reason, as the real store would on a broken disk.
 #include "Prefs.h"
 
 #include <string>
@@ -11,8 +11,8 @@ namespace vexa {
 class UnavailablePrefs final : public Prefs {
 public:
     explicit UnavailablePrefs(std::string reason) : m_reason(std::move(reason)) {}
-    bool hasKey(const std::string&) override { return false; }
-    std::optional<std::string> getString(const std::string&) override { return std::nullopt; }
+    Result<bool> hasKey(const std::string&) override { return Error{m_reason}; }
+    Result<std::optional<std::string>> getString(const std::string&) override { return Error{m_reason}; }
     Result<void> setString(const std::string&, const std::string&) override { return Error{m_reason}; }
     Result<void> deleteKey(const std::string&) override { return Error{m_reason}; }
 

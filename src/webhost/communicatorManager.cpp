@@ -129,10 +129,14 @@ void onGetSaveData(const Message& m)
     if (!callback)
         return;
     m.log.line("LOADDATA");
-    const std::string data = gameStateManager::loadGame(std::string(*key));
+    const std::optional<std::string> data = gameStateManager::loadGame(std::string(*key));
+    // An unreadable save gets no answer: "false" would start the game from nothing, and its
+    // next save would replace the progress the store still holds. The page may ask again.
+    if (!data)
+        return;
     std::string statement = "vexaToGameReceiveSaveData(";
-    statement.reserve(statement.size() + data.size() + callback->size() + 2);
-    statement += data;
+    statement.reserve(statement.size() + data->size() + callback->size() + 2);
+    statement += *data;
     statement += ',';
     statement += *callback;
     statement += ')';
@@ -147,9 +151,12 @@ void onSetSaveData(const Message& m)
     auto data = m.raw("data");
     if (!data)
         return;
-    m.log.line("SAVEDATA");
-    m.log.line(*data);
-    gameStateManager::saveGame(std::string(*key), std::string(*data));
+    // Logged once committed: a reader of the log (or a test killing the shell) may take
+    // the line for a save that survives.
+    if (gameStateManager::saveGame(std::string(*key), std::string(*data))) {
+        m.log.line("SAVEDATA");
+        m.log.line(*data);
+    }
 }
 
 void onLogOnly(const Message& m, const char* line)

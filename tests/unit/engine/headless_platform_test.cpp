@@ -23,7 +23,7 @@ TEST(HeadlessPlatform, FreshDataFolderIsPrivateAndGoesWithThePlatform)
         EXPECT_EQ(a.persistentDataPath(), first + "/page");
         ASSERT_TRUE(a.prefs().setString("k", "v").ok());
         EXPECT_TRUE(fs::exists(fs::path(first) / "prefs.sqlite"));
-        EXPECT_FALSE(b.prefs().hasKey("k"));
+        EXPECT_FALSE(b.prefs().hasKey("k").value());
     }
     EXPECT_FALSE(fs::exists(first));
     EXPECT_FALSE(fs::exists(second));
@@ -41,7 +41,7 @@ TEST(HeadlessPlatform, GivenDataFolderKeepsPreferencesAcrossLaunches)
     }
     {
         HeadlessPlatform relaunch(options);
-        EXPECT_EQ(relaunch.prefs().getString("save"), "{\"level\":3}");
+        EXPECT_EQ(relaunch.prefs().getString("save").value(), "{\"level\":3}");
     }
     EXPECT_TRUE(fs::exists(folder)) << "a folder the test gave is the test's to remove";
 }

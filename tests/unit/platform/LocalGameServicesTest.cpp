@@ -118,8 +118,8 @@ TEST_F(LocalGameServicesTest, ARestartKeepsReportedAchievementsBesideThePagesRec
     EXPECT_EQ(achievements[0].lastReportedDate, "2026-12-24 10:00:00");
     EXPECT_EQ(achievements[1].percentCompleted, 50);
     EXPECT_FALSE(achievements[1].completed);
-    EXPECT_EQ(second->prefs->getString("slot1"), "{\"level\":3}");
-    EXPECT_FALSE(second->prefs->hasKey("CgkIvexa2024EAIQAg")) << "achievements are not page records";
+    EXPECT_EQ(second->prefs->getString("slot1").value(), "{\"level\":3}");
+    EXPECT_FALSE(second->prefs->hasKey("CgkIvexa2024EAIQAg").value()) << "achievements are not page records";
 
     second->games->showAchievementsUI();
     ASSERT_EQ(second->screens.size(), 1u);

@@ -55,16 +55,16 @@ TEST_F(SqlitePrefsTest, SetGetHasDeleteAndOverwrite)
     ASSERT_TRUE(prefs);
     EXPECT_TRUE(fs::exists(databasePath())); // its folders were created
 
-    EXPECT_FALSE(prefs->hasKey("slot"));
-    EXPECT_FALSE(prefs->getString("slot").has_value());
+    EXPECT_FALSE(prefs->hasKey("slot").value());
+    EXPECT_FALSE(prefs->getString("slot").value().has_value());
 
     ASSERT_TRUE(prefs->setString("slot", "first").ok());
-    EXPECT_TRUE(prefs->hasKey("slot"));
-    EXPECT_EQ(prefs->getString("slot"), std::optional<std::string>("first"));
-    EXPECT_FALSE(prefs->hasKey("Slot")); // keys are case-sensitive
+    EXPECT_TRUE(prefs->hasKey("slot").value());
+    EXPECT_EQ(prefs->getString("slot").value(), std::optional<std::string>("first"));
+    EXPECT_FALSE(prefs->hasKey("Slot").value()); // keys are case-sensitive
 
     ASSERT_TRUE(prefs->setString("slot", "second").ok());
-    EXPECT_EQ(prefs->getString("slot"), std::optional<std::string>("second"));
+    EXPECT_EQ(prefs->getString("slot").value(), std::optional<std::string>("second"));
 
     // Values are stored byte for byte: record text with quotes, an embedded NUL, an empty value.
     const std::string record = R"({"gamename":"k","gamedata":["{"a":"x,y"}"]})";
@@ -72,20 +72,20 @@ TEST_F(SqlitePrefsTest, SetGetHasDeleteAndOverwrite)
     ASSERT_TRUE(prefs->setString("record", record).ok());
     ASSERT_TRUE(prefs->setString("nul", withNul).ok());
     ASSERT_TRUE(prefs->setString("", "").ok());
-    EXPECT_EQ(prefs->getString("record"), std::optional<std::string>(record));
-    EXPECT_EQ(prefs->getString("nul"), std::optional<std::string>(withNul));
-    EXPECT_EQ(prefs->getString(""), std::optional<std::string>(""));
+    EXPECT_EQ(prefs->getString("record").value(), std::optional<std::string>(record));
+    EXPECT_EQ(prefs->getString("nul").value(), std::optional<std::string>(withNul));
+    EXPECT_EQ(prefs->getString("").value(), std::optional<std::string>(""));
 
     ASSERT_TRUE(prefs->deleteKey("slot").ok());
-    EXPECT_FALSE(prefs->hasKey("slot"));
-    EXPECT_FALSE(prefs->getString("slot").has_value());
+    EXPECT_FALSE(prefs->hasKey("slot").value());
+    EXPECT_FALSE(prefs->getString("slot").value().has_value());
     EXPECT_TRUE(prefs->deleteKey("never-there").ok());
 
     prefs.reset();
     auto reopened = openStore();
     ASSERT_TRUE(reopened);
-    EXPECT_FALSE(reopened->hasKey("slot"));
-    EXPECT_EQ(reopened->getString("record"), std::optional<std::string>(record));
+    EXPECT_FALSE(reopened->hasKey("slot").value());
+    EXPECT_EQ(reopened->getString("record").value(), std::optional<std::string>(record));
     EXPECT_EQ(pragma(reopened->connection(), "PRAGMA journal_mode"), "wal");
 }
 
@@ -190,7 +190,7 @@ TEST_F(SqlitePrefsTest, EveryReturnedSetSurvivesSigkillOfTheWriter)
     for (const auto& [key, value] : lastValue)
         lastReported = std::max(lastReported, value);
     for (const auto& [key, value] : lastValue) {
-        const auto stored = prefs->getString(keyName(key));
+        const auto stored = prefs->getString(keyName(key)).value();
         ASSERT_TRUE(stored.has_value()) << keyName(key);
         if (*stored != valueText(value)) {
             EXPECT_EQ(*stored, valueText(lastReported + 1)) << keyName(key) << " lost value " << value;

@@ -31,7 +31,7 @@ protected:
 TEST_F(GameStateStore, StoresTheRecordUnderTheKeyByteForByte)
 {
     gameStateManager::saveGame("slot1", R"({"lvl":3})");
-    EXPECT_EQ(platform().prefs().getString("slot1"),
+    EXPECT_EQ(platform().prefs().getString("slot1").value(),
               R"({"gamename":"slot1","time":"6/11/2024 7:05:09 PM","device":"Pixel Test",)"
               R"("savesystemversion":"1.0","userid":"guest","gamedata":["{"lvl":3}"]})");
 }

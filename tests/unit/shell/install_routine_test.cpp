@@ -248,7 +248,7 @@ TEST(InstallRoutine, APageFileNamedLikeTheDatabaseLeavesTheSavesAlone)
     ASSERT_TRUE(shell.platform().prefs().setString("save", "{\"level\":7}").ok());
     shell.bootAndInstall();
     EXPECT_EQ(test::readFile(data / "page/prefs.sqlite"), "random bytes, not a database");
-    EXPECT_EQ(shell.platform().prefs().getString("save"), "{\"level\":7}");
+    EXPECT_EQ(shell.platform().prefs().getString("save").value(), "{\"level\":7}");
     EXPECT_EQ(shell.dataPath(), data / "page");
 }
 

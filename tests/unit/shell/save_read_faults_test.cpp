@@ -1,0 +1,128 @@
+// Read errors of the preferences database, made by a VFS that fails the real file's
+// reads: a save that cannot be read is never answered as "no save", and the progress
+// it holds survives the game's next save.
+#include "FailingReadsVfs.h"
+#include "ShellTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vexa {
+namespace {
+
+using test::BootedShell;
+
+bool startsWith(const std::string& text, const std::string& prefix)
+{
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+class SaveReadFaults : public ::testing::Test {
+protected:
+    // One launch of the shell on the same data folder.
+    std::unique_ptr<BootedShell> launch()
+    {
+        HeadlessOptions options;
+        options.dataDir = m_data.path();
+        auto shell = std::make_unique<BootedShell>(test::singlePagePackage(), options);
+        shell->bootAndInstall();
+        // Opened now, as the desktop shell opens it at its start: the faults hit the reads.
+        shell->platform().prefs();
+        m_origin = shell->pageOrigin();
+        shell->webView()->clearRecords();
+        shell->harness->clearLog();
+        return shell;
+    }
+    void post(BootedShell& shell, const std::string& text) { shell.webView()->postMessage(text, m_origin); }
+    void save(BootedShell& shell, const std::string& data)
+    {
+        post(shell, R"({"action":"set_save_data","key":"slot","data":)" + data + "}");
+    }
+    // What the page was answered to one request of the save, if anything.
+    std::vector<std::string> load(BootedShell& shell)
+    {
+        shell.webView()->clearRecords();
+        post(shell, R"({"action":"get_save_data","key":"slot","callback":"cb"})");
+        return shell.webView()->evaluated();
+    }
+    static bool loggedStarting(BootedShell& shell, const std::string& prefix)
+    {
+        const auto& lines = shell.log();
+        return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return startsWith(l, prefix); });
+    }
+    static bool logged(BootedShell& shell, const std::string& line)
+    {
+        const auto& lines = shell.log();
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    }
+
+    void SetUp() override
+    {
+        auto first = launch();
+        save(*first, R"({"level":5})");
+        ASSERT_TRUE(logged(*first, "SAVEDATA"));
+    }
+
+    // Before the shells, so that it outlives every connection they open.
+    test::FailingReadsVfs m_disk;
+    test::TempFolder m_data;
+    std::string m_origin; // the installed page's, the same at every launch
+};
+
+const std::vector<std::string> kLevel5 = {R"(vexaToGameReceiveSaveData({"level":5},cb))"};
+
+TEST_F(SaveReadFaults, OneFailedReadIsRetriedAndThePageGetsItsSave)
+{
+    auto shell = launch();
+    m_disk.failReads(1);
+    EXPECT_EQ(load(*shell), kLevel5);
+    EXPECT_EQ(m_disk.failedReads(), 1) << "the fault reached the database's reads";
+    EXPECT_FALSE(loggedStarting(*shell, "SAVE READ FAILED"));
+}
+
+TEST_F(SaveReadFaults, ASaveThatCannotBeReadGetsNoAnswerAndIsNotOverwritten)
+{
+    auto shell = launch();
+    m_disk.failReads(-1);
+    EXPECT_EQ(load(*shell), std::vector<std::string>{}) << "no false, no answer at all";
+    EXPECT_GE(m_disk.failedReads(), 3) << "asked again before giving up";
+    EXPECT_TRUE(loggedStarting(*shell, "SAVE READ FAILED: slot: "));
+
+    // The game believes it starts from nothing; its save would replace level 5.
+    m_disk.stopFailing();
+    shell->harness->clearLog();
+    save(*shell, R"({"level":1})");
+    EXPECT_TRUE(loggedStarting(*shell, "SAVEDATA REFUSED: slot: "));
+    EXPECT_FALSE(logged(*shell, "SAVEDATA"));
+    EXPECT_EQ(load(*shell), kLevel5) << "not cached as absent: read again from the database";
+
+    // Read once, the key takes saves again.
+    shell->harness->clearLog();
+    save(*shell, R"({"level":6})");
+    EXPECT_TRUE(logged(*shell, "SAVEDATA"));
+    shell.reset();
+    auto relaunched = launch();
+    EXPECT_EQ(load(*relaunched), std::vector<std::string>{R"(vexaToGameReceiveSaveData({"level":6},cb))"});
+}
+
+TEST_F(SaveReadFaults, TheRefusalLastsUntilAReadSucceedsAndEndsWithTheLaunch)
+{
+    auto shell = launch();
+    m_disk.failReads(-1);
+    EXPECT_EQ(load(*shell), std::vector<std::string>{});
+    save(*shell, R"({"level":1})");
+    EXPECT_EQ(load(*shell), std::vector<std::string>{});
+    save(*shell, R"({"level":2})");
+    m_disk.stopFailing();
+    shell.reset();
+
+    auto relaunched = launch();
+    EXPECT_EQ(load(*relaunched), kLevel5) << "both saves were refused";
+}
+
+} // namespace
+} // namespace vexa
