@@ -516,23 +516,38 @@ def case_web(ctx):
 
 
 def case_console(ctx):
-    """The page's console messages reach standard error with their level and source line;
-    standard output keeps the shell's log lines only."""
+    """The page's console messages reach standard error with their level and the place of the
+    call in the game's own folder (not the installed copy); objects and arrays as JSON, the
+    console's format applied, errors (caught or not) with their stack, each once; a long one
+    cut at the log's line limit. Standard output keeps the shell's log lines only."""
     shell = ctx.start('console')
     shell.wait_for(r'^E2E DONE$')
-    source = os.path.join(ctx.pages, 'console', 'index.html')
-    with open(source) as f:
+    game = os.path.realpath(os.path.join(ctx.pages, 'console'))
+    with open(os.path.join(game, 'index.html')) as f:
         line_of = {text: number for number, line in enumerate(f, 1)
                    for text in ['E2E LOG', 'E2E INFO', 'E2E WARN', 'E2E ERROR'] if text in line}
-    page = shell.wait_for(r'^TRACE \S+ loadUrl ').split(' loadUrl ', 1)[1]
+    page = os.path.join(game, 'index.html')
+    more = os.path.join(game, 'js', 'more.js')
     # A line break in a message is written as a backslash and n: one line per message.
     expected = ['CONSOLE %s %s:%d: %s' % (level, page, line_of[text], printed)
                 for level, text, printed in [('info', 'E2E LOG', 'E2E LOG'), ('info', 'E2E INFO', 'E2E INFO'),
                                              ('warning', 'E2E WARN', 'E2E WARN'),
                                              ('error', 'E2E ERROR', 'E2E ERROR\\nsecond line')]]
-    found = shell.wait_for_stderr(r'^CONSOLE error ')
+    expected += ['CONSOLE info %s:1: {"level":3,"names":["a","b"],"nested":{"ok":true}}' % more,
+                 'CONSOLE info %s:2: 7 of ten [1,2]' % more,
+                 'CONSOLE warning %s:4: {"name":"loop","self":"[circular]"}' % more]
+    shell.wait_for_stderr(r'Uncaught ')
     console = [line for line in shell.stderr_lines() if line.startswith('CONSOLE ')]
-    expect(console == expected, 'standard error had %s, expected %s' % (console, expected))
+    expect(console[:len(expected)] == expected, 'standard error had %s, expected %s' % (console, expected))
+    rest = console[len(expected):]
+    expect(len(rest) == 3, 'after the plain lines: %s' % rest)
+    caught, long_line, uncaught = rest
+    expect(caught.startswith('CONSOLE error %s:6: caught TypeError: bad thing\\n    at fails (%s:5:' % (more, more)),
+           'a caught error: %s' % caught)
+    expect(long_line.startswith('CONSOLE info %s:7: E2E LONG xxx' % more) and long_line.endswith(' more bytes]') and
+           len(long_line.encode()) < LINE_BYTES + 64, 'a long line: %s...%s' % (long_line[:80], long_line[-40:]))
+    expect(uncaught.startswith("CONSOLE error %s:8: Uncaught TypeError: Cannot read properties of null "
+                               "(reading 'x')\\n    at later (%s:8:" % (more, more)), 'an uncaught error: %s' % uncaught)
     expect(not shell.matching(r'CONSOLE|E2E (LOG|INFO|WARN|ERROR)'),
            'console text on standard output: %s' % shell.matching(r'CONSOLE|E2E (LOG|INFO|WARN|ERROR)'))
 

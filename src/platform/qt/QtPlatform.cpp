@@ -187,6 +187,7 @@ std::unique_ptr<WebView> QtPlatform::createWebView()
 {
     auto view = std::make_unique<QtWebView>(*m_window, m_screen, webProfile());
     view->enableDeveloperKeys(m_options.developerKeys);
+    view->setConsoleSources({QString::fromStdString(m_pageDir), QString::fromStdString(m_options.gameDir)});
     QtWebView* raw = view.get();
     m_webView = raw;
     view->onDestroyed = [this, raw] {

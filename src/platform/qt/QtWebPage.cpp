@@ -3,6 +3,9 @@
 #include "Log.h"
 #include "QtLog.h"
 
+#include <QDir>
+#include <QUrl>
+
 #include <string>
 
 namespace vexa {
@@ -23,20 +26,53 @@ const char* levelName(QWebEnginePage::JavaScriptConsoleMessageLevel level)
 
 QtWebPage::QtWebPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) {}
 
-std::string QtWebPage::consoleLine(JavaScriptConsoleMessageLevel level, const QString& message, int lineNumber,
-                                   const QString& sourceId)
+QString QtWebPage::shownSource(const QString& sourceId, const SourceFolders& folders)
 {
-    // One line per message, whatever the message holds.
+    const QUrl url(sourceId);
+    if (folders.installed.isEmpty() || folders.game.isEmpty() || !url.isLocalFile())
+        return sourceId;
+    const QString file = QDir::cleanPath(url.toLocalFile());
+    const QString installed = QDir::cleanPath(folders.installed) + '/';
+    if (!file.startsWith(installed))
+        return sourceId;
+    return QDir(folders.game).filePath(file.mid(installed.size()));
+}
+
+std::string QtWebPage::consoleLine(JavaScriptConsoleMessageLevel level, const QString& message, int lineNumber,
+                                   const QString& sourceId, const SourceFolders& folders)
+{
+    // "\x1fvexa-at <url>:<line>\x1f" before the text: the caller's place (js/consoleLines.js).
+    static const QString kMark = QStringLiteral("\x1fvexa-at ");
     QString text = message;
+    QString source = sourceId;
+    int line = lineNumber;
+    if (text.startsWith(kMark)) {
+        const qsizetype end = text.indexOf(QLatin1Char('\x1f'), kMark.size());
+        const qsizetype colon = end < 0 ? -1 : text.lastIndexOf(QLatin1Char(':'), end);
+        bool numbered = false;
+        const int marked = colon > kMark.size() ? text.mid(colon + 1, end - colon - 1).toInt(&numbered) : 0;
+        if (numbered) {
+            source = text.mid(kMark.size(), colon - kMark.size());
+            line = marked;
+            text.remove(0, end + 1);
+        }
+    }
+    // The places in an error's stack too.
+    if (!folders.installed.isEmpty() && !folders.game.isEmpty())
+        text.replace(QUrl::fromLocalFile(QDir::cleanPath(folders.installed) + '/').toString(QUrl::FullyEncoded),
+                     QDir::cleanPath(folders.game) + '/');
+    // One line per message, whatever the message holds.
     text.replace(QLatin1Char('\n'), QLatin1String("\\n")).replace(QLatin1Char('\r'), QLatin1String("\\r"));
-    return Log::shortened(std::string("CONSOLE ") + levelName(level) + " " + sourceId.toStdString() + ":" +
-                          std::to_string(lineNumber) + ": " + text.toStdString());
+    return Log::shortened(std::string("CONSOLE ") + levelName(level) + " " +
+                          shownSource(source, folders).toStdString() + ":" + std::to_string(line) + ": " +
+                          text.toStdString());
 }
 
 void QtWebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
                                          int lineNumber, const QString& sourceId)
 {
-    guarded("QtWebPage: console message", [&] { qtConsoleLine(consoleLine(level, message, lineNumber, sourceId)); });
+    guarded("QtWebPage: console message",
+            [&] { qtConsoleLine(consoleLine(level, message, lineNumber, sourceId, m_folders)); });
 }
 
 } // namespace vexa

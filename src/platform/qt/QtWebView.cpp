@@ -79,6 +79,7 @@ QWebEnginePage* QtWebView::createPage()
     // A child of the view, so it goes with it, before the guard it points at.
     auto* page = new QtWebPage(&m_profile, m_view);
     page->setUrlRequestInterceptor(&m_fileGuard);
+    page->setSourceFolders(m_consoleSources);
     return page;
 }
 
@@ -133,6 +134,9 @@ void QtWebView::setUpPage(QWebEnginePage* page)
     settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
     settings->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
     installPageChannel(page, m_channel);
+    page->scripts().insert(documentScript(QStringLiteral("vexa-console"),
+                                          readScriptResource(QStringLiteral(":/vexa/js/consoleLines.js")),
+                                          QWebEngineScript::MainWorld));
 
     QObject::connect(page, &QWebEnginePage::loadingChanged, m_view, [this](const QWebEngineLoadingInfo& info) {
         guarded("QtWebView: load state", [&] { onLoadingChanged(info); });
@@ -258,6 +262,13 @@ void QtWebView::enableDeveloperKeys(QtDevTools::Keys keys)
 {
     if (keys.devTools || keys.reload)
         m_devTools = std::make_unique<QtDevTools>(*m_view, keys);
+}
+
+void QtWebView::setConsoleSources(QtWebPage::SourceFolders folders)
+{
+    m_consoleSources = std::move(folders);
+    if (auto* page = qobject_cast<QtWebPage*>(m_view->page()))
+        page->setSourceFolders(m_consoleSources);
 }
 
 void QtWebView::updateZoom()

@@ -25,6 +25,7 @@
 // kReloadWindowSeconds; then it is reported as an error.
 #include "QtDevTools.h"
 #include "QtPageFileGuard.h"
+#include "QtWebPage.h"
 #include "WebView.h"
 
 #include <QWebEngineLoadingInfo>
@@ -107,6 +108,8 @@ public:
     void updateZoom();
     // A developer's keys in the view's window (QtDevTools.h).
     void enableDeveloperKeys(QtDevTools::Keys keys);
+    // Console places in the installed page shown as the game folder's files (QtWebPage.h).
+    void setConsoleSources(QtWebPage::SourceFolders folders);
 
 private:
     void onLoadingChanged(const QWebEngineLoadingInfo& info);
@@ -140,6 +143,7 @@ private:
     int m_lastMark = 0;
     std::map<int, std::function<void()>> m_markWaiters;
     std::unique_ptr<QtDevTools> m_devTools; // before the view goes
+    QtWebPage::SourceFolders m_consoleSources;
 };
 
 } // namespace vexa

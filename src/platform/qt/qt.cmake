@@ -7,4 +7,5 @@ vexa_library(vexa_qt DIRS platform/qt DEPS vexa_engine Qt6::Core Qt6::Gui Qt6::W
 qt_add_resources(vexa_qt vexa_qt_scripts PREFIX "/vexa/js"
   BASE "${CMAKE_CURRENT_SOURCE_DIR}/platform/qt/js"
   FILES "${CMAKE_CURRENT_SOURCE_DIR}/platform/qt/js/pageBootstrap.js"
-        "${CMAKE_CURRENT_SOURCE_DIR}/platform/qt/js/channelRelay.js")
+        "${CMAKE_CURRENT_SOURCE_DIR}/platform/qt/js/channelRelay.js"
+        "${CMAKE_CURRENT_SOURCE_DIR}/platform/qt/js/consoleLines.js")
