@@ -19,8 +19,8 @@ vexa_shell_folder(backkey DEPS webhost overlay widgets app utils)
 # Boots the shell: links every folder above.
 vexa_shell_root(shell)
 
-# Per-build configuration values of the shell. They are compiled in: the shell
-# reads nothing from files or the environment at run time.
+# Per-build configuration values of the shell, compiled in as the defaults of every
+# game's configuration (platform/GameConfig.h); a game's manifest, vexa.json, replaces them.
 # Empty: the home page bundled with the shell, found at run time from where the shell lies.
 set(VEXA_HOME_PAGE "" CACHE STRING "Address of the maker's home page of games, loaded by the home button")
 # A build folder configured earlier cached the source tree's home page, which an installed
@@ -72,7 +72,8 @@ foreach(vexa_name IN ITEMS HOME_PAGE MAKER_SITE MORE_GAMES_LINK GAME_NAME GATHER
 endforeach()
 
 configure_file("${CMAKE_CURRENT_SOURCE_DIR}/app/ShellConfig.h.in" "${CMAKE_CURRENT_BINARY_DIR}/generated/ShellConfig.h" @ONLY)
-target_include_directories(vexa_app PUBLIC "${CMAKE_CURRENT_BINARY_DIR}/generated")
+# The build values are the defaults of every game's configuration (platform/GameConfig.h).
+target_include_directories(vexa_platform PUBLIC "${CMAKE_CURRENT_BINARY_DIR}/generated")
 
 # Clang up to 16 cannot emit the function-sanitizer prologue of a coroutine
 # ("Cannot represent a difference across sections"); the installer routine's

@@ -23,41 +23,7 @@ bool toSeconds(const std::string& text, double& out)
     return ec == std::errc() && ptr == end && std::isfinite(out) && out >= 0;
 }
 
-// A screen size within the limits.
-bool parseSize(const std::string& text, int& width, int& height)
-{
-    const auto x = text.find('x');
-    if (x == std::string::npos)
-        return false;
-    return toInt(text.substr(0, x), width) && toInt(text.substr(x + 1), height) && width > 0 && height > 0 &&
-           width <= kMaxScreenSide && height <= kMaxScreenSide &&
-           static_cast<long long>(width) * height <= kMaxScreenPixels;
-}
-
 } // namespace
-
-std::string screenSizeLimits()
-{
-    return "sides up to " + std::to_string(kMaxScreenSide) + " pixels, " + std::to_string(kMaxScreenPixels) +
-           " pixels in all";
-}
-
-bool parseDevice(const std::string& text, int& width, int& height, float& dpi)
-{
-    const auto at = text.find('@');
-    int w = 0, h = 0;
-    if (!parseSize(text.substr(0, at), w, h))
-        return false;
-    if (at != std::string::npos) {
-        double value = 0;
-        if (!toSeconds(text.substr(at + 1), value) || value < kMinDpi || value > kMaxDpi)
-            return false;
-        dpi = static_cast<float>(value);
-    }
-    width = w;
-    height = h;
-    return true;
-}
 
 ScriptParse parseScript(const std::string& text)
 {
@@ -142,7 +108,7 @@ ScriptParse parseScript(const std::string& text)
                          : name == "wait-shown"   ? ScriptEvent::Kind::WaitShown
                                                   : ScriptEvent::Kind::Quit;
         } else if (name == "resize") {
-            if (arguments != 1 || !parseSize(parts[2], event.x, event.y))
+            if (arguments != 1 || !parseScreenSize(parts[2], event.x, event.y))
                 return fail("resize needs a size: WIDTHxHEIGHT, " + screenSizeLimits());
             event.kind = ScriptEvent::Kind::Resize;
         } else if (name == "press") {

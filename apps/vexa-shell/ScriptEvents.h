@@ -30,6 +30,8 @@
 // blank lines are skipped. The JS of eval and expect, and the REGEX of wait-log, are the
 // rest of the line, comments not taken out. Events run in file order; their times must
 // not go backwards, and count from the end of the last wait, marker, press, eval or expect.
+#include "DeviceScreen.h"
+
 #include <string>
 #include <vector>
 
@@ -59,23 +61,5 @@ struct ScriptParse {
 };
 
 ScriptParse parseScript(const std::string& text);
-
-// The largest screen a --device or a resize may give. A side of at most 16384 pixels, the
-// largest texture side of common GPUs and of Mesa's software GL, so that a window of it can
-// also be drawn with the GPU; at most 2^25 pixels in all (an 8K screen fits), so that one
-// RGBA picture of it is 128 MiB: the window, the web engine and a screenshot each hold one,
-// and the scene is painted over all of it every frame. Far larger screens made the web
-// engine crash or grow by gigabytes without drawing anything.
-constexpr int kMaxScreenSide = 16384;
-constexpr long long kMaxScreenPixels = 1LL << 25;
-// One CSS pixel is dpi/160 device pixels, and the web engine zooms a page from 0.25 to 5.
-constexpr double kMinDpi = 40;
-constexpr double kMaxDpi = 800;
-// "sides up to 16384 pixels, 33554432 pixels in all", for messages and help.
-std::string screenSizeLimits();
-
-// "1080x1920@420" -> width, height, dpi; "1080x1920" keeps dpi as given. false when malformed
-// or beyond the limits above.
-bool parseDevice(const std::string& text, int& width, int& height, float& dpi);
 
 } // namespace vexa

@@ -1,5 +1,7 @@
 #include "ShellCommandLine.h"
 
+#include "GameManifest.h"
+
 #include <QCommandLineParser>
 #include <QCryptographicHash>
 #include <QDir>
@@ -31,7 +33,9 @@ struct OptionText {
 const OptionText kOptions[] = {
     {{"game"}, "DIR",
      "The game: a folder with index.html at its root. The folder may also be given alone,\n"
-     "without --game.\n"
+     "without --game. Its manifest, vexa.json at that root when there is one, sets the game's\n"
+     "name, home page, ads, device and more (see \"Game manifest\" below); the options here\n"
+     "override it for one run.\n"
      "Default: the demo game built into vexa-shell."},
     {{"data-dir"}, "DIR",
      "The game's data folder: its installed page files (DIR/page) and its saved games\n"
@@ -41,7 +45,8 @@ const OptionText kOptions[] = {
      "The screen the shell sees, in pixels and DPI, e.g. 1080x1920@420; the window is\n"
      "scaled to fit the desktop. At most 16384 pixels a side and 33554432 in all (an 8K\n"
      "screen fits; each picture of the screen is then 128 MiB), DPI from 40 to 800.\n"
-     "Default: the desktop's screen; offscreen (no display) 1080x1920@420."},
+     "\"desktop\": the desktop's own screen, shown full screen (offscreen: the default).\n"
+     "Default: the manifest's device, else 1080x1920@420 (1920x1080@420 for a landscape game)."},
     {{"run-for"}, "SECONDS",
      "Quit after that many seconds (0 or more, fractions allowed), as a closed window does.\n"
      "Default: run until the window is closed or the shell is stopped (SIGINT, SIGTERM)."},
@@ -56,7 +61,7 @@ const OptionText kOptions[] = {
      "Default: none."},
     {{"window-title"}, "NAME",
      "The window's title.\n"
-     "Default: Vexa Shell."},
+     "Default: the game's name (the manifest's, else the build's)."},
     {{"gpu"}, "auto|off|force",
      "How pages are drawn: auto (the GPU where Chromium trusts the driver), off (software),\n"
      "force (also a blocklisted driver). WebGL needs the GPU and so a display: offscreen,\n"
@@ -71,6 +76,10 @@ const OptionText kOptions[] = {
     {{"perf-overlay"}, nullptr,
      "Draw the performance overlay over the page: the frame rate, the heap in use and\n"
      "counts of what the engine has loaded."},
+    {{"ads"}, "none|test",
+     "The game's ads: none (no banner room, no ad ever shown, a rewarded video is answered\n"
+     "\"not earned\" at once) or test (the simulated ad network below).\n"
+     "Default: the manifest's ads.network, else test."},
     {{"ads-fill"}, "RATE",
      "The share of ad loads the simulated ad network fills, from 0 (none) to 1 (all). There\n"
      "is no real ad network on the desktop: every ad shown is a test creative that says so.\n"
@@ -100,7 +109,14 @@ const OptionText kOptions[] = {
 };
 
 const char* const kSections =
-    R"(Data folder
+    R"(Game manifest
+  vexa.json at the root of the game's folder: one JSON object, every field optional,
+  described by sdk/vexa.schema.json (README.md, "The game manifest"). A manifest that
+  is not JSON, or has an unknown field, a value of the wrong type or a bad id or address,
+  is refused: the shell names the file, the field and why, writes nothing and exits
+  with status 2. It is not installed with the page's files.
+
+Data folder
   Without --data-dir each game has a data folder of its own, so two games never share
   files or saves:
       <app data>/games/<name>-<hash>
@@ -160,7 +176,7 @@ Exit status
   0  the shell quit normally
   1  a screenshot asked for (--screenshot, or a script's) could not be written, or
      the shell's own files (its assets folder) are missing
-  2  a bad command line
+  2  a bad command line, or a bad manifest
   3  the game could not be installed (the loading screen says so)
   4  the game is already running (another shell uses its data folder)
   5  a script's check failed (an expect, an eval, a wait-log)
@@ -287,6 +303,21 @@ ShellCommandLine ShellCommandLine::parse(const QStringList& arguments, const QSt
             return refuse("the game folder " + game.absoluteFilePath().toStdString() +
                           (game.exists() ? " is a file, not a folder" : " is missing"));
         options.platform.gameDir = game.canonicalFilePath().toStdString();
+        const QString manifest = QDir(game.canonicalFilePath()).filePath(QString::fromLatin1(GameManifest::kFileName));
+        if (QFileInfo::exists(manifest)) {
+            QFile file(manifest);
+            if (!file.open(QIODevice::ReadOnly))
+                return refuse(manifest.toStdString() + ": cannot be read: " + file.errorString().toStdString());
+            Result<GameConfig> read = GameManifest::read(file.readAll().toStdString());
+            if (!read) {
+                // One line per problem, each naming the file.
+                std::string lines;
+                for (const QString& problem : QString::fromStdString(read.error()).split('\n'))
+                    lines += (lines.empty() ? "" : "\n") + manifest.toStdString() + ": " + problem.toStdString();
+                return refuse(lines);
+            }
+            options.platform.game = std::move(*read);
+        }
     }
 
     if (isSet("data-dir") && value("data-dir").isEmpty())
@@ -296,8 +327,10 @@ ShellCommandLine ShellCommandLine::parse(const QStringList& arguments, const QSt
                            : defaultDataFolder(appDataFolder, QString::fromStdString(options.platform.gameDir)))
             .toStdString();
 
-    if (isSet("device")) {
-        float dpi = 420;
+    if (isSet("device") && value("device") == QLatin1String("desktop")) {
+        options.platform.desktopScreen = true;
+    } else if (isSet("device")) {
+        float dpi = options.platform.game.screen().dpi;
         if (!parseDevice(value("device").toStdString(), options.platform.width, options.platform.height, dpi))
             return refuse("--device wants WIDTHxHEIGHT@DPI, e.g. 1080x1920@420, " + screenSizeLimits() +
                           ", DPI from " + std::to_string(static_cast<int>(kMinDpi)) + " to " +
@@ -345,7 +378,15 @@ ShellCommandLine ShellCommandLine::parse(const QStringList& arguments, const QSt
             return refuse("--gpu wants auto, off or force");
         options.gpu = *gpu;
     }
-    SimulatedAdsConfig& ads = options.platform.ads;
+    if (isSet("ads")) {
+        if (value("ads") == QLatin1String("none"))
+            options.platform.game.ads.network = AdsNetworkKind::None;
+        else if (value("ads") == QLatin1String("test"))
+            options.platform.game.ads.network = AdsNetworkKind::Test;
+        else
+            return refuse("--ads wants none or test (got \"" + value("ads").toStdString() + "\")");
+    }
+    SimulatedAdsConfig& ads = options.platform.game.ads.test;
     if (isSet("ads-fill")) {
         bool ok = false;
         ads.fillRate = value("ads-fill").toDouble(&ok);
@@ -382,7 +423,7 @@ ShellCommandLine ShellCommandLine::parse(const QStringList& arguments, const QSt
     options.devTools = isSet("devtools") || options.devToolsPort != 0;
     options.platform.developerKeys = {.devTools = options.devTools, .reload = options.devTools};
     ads.grantReward = !isSet("ads-no-reward");
-    options.windowTitle = value("window-title");
+    options.windowTitle = isSet("window-title") ? value("window-title") : QString::fromStdString(options.platform.game.name);
     options.trace = isSet("trace");
     options.verbose = isSet("verbose");
     options.perfOverlay = isSet("perf-overlay");

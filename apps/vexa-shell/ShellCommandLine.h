@@ -16,13 +16,14 @@
 namespace vexa {
 
 struct ShellOptions {
-    // The device, the game folder ("" = the demo built in) and the data folder (always set).
+    // The device, the game folder ("" = the demo built in), the data folder (always set) and
+    // what the game sets for itself (its manifest, then the options that override it).
     QtPlatformOptions platform;
     WebEngineGpu gpu = WebEngineGpu::Auto;
     std::optional<double> runForSeconds;
     std::vector<ScriptEvent> script;
     QString screenshotFile;
-    QString windowTitle; // "" = the window's own, "Vexa Shell"
+    QString windowTitle; // "" = the window's own, "Vexa Shell"; the game's name unless given
     bool trace = false;
     bool verbose = false;
     bool perfOverlay = false;
@@ -45,7 +46,7 @@ public:
 
     Action action = Action::Run;
     ShellOptions options;     // Run
-    std::string refusal;      // Refuse: what is wrong, in one line
+    std::string refusal;      // Refuse: what is wrong, one line per problem
 };
 
 } // namespace vexa

@@ -199,9 +199,13 @@ int main(int argc, char** argv)
     case vexa::ShellCommandLine::Action::ShowVersion:
         std::puts("vexa-shell " VEXA_VERSION);
         return 0;
-    case vexa::ShellCommandLine::Action::Refuse:
-        printError(commandLine.refusal);
+    case vexa::ShellCommandLine::Action::Refuse: {
+        std::string_view lines = commandLine.refusal;
+        for (std::size_t end; (end = lines.find('\n')) != std::string_view::npos; lines.remove_prefix(end + 1))
+            printError(std::string(lines.substr(0, end)));
+        printError(std::string(lines));
         return kExitBadCommandLine;
+    }
     case vexa::ShellCommandLine::Action::Run:
         break;
     }

@@ -102,17 +102,18 @@ void CAchievementsManager::onStart()
 
 void CAchievementsManager::checkAchievements(const std::string& szID, const ParamList& aParam)
 {
-    if (szID == settings::ACHIEVEMENTS_ID_WELCOME)
+    const GameAchievementIds& ids = engine().platform().game().achievements;
+    if (szID == ids.welcome)
         _checkWelcomeAchievement();
-    else if (szID == settings::ACHIEVEMENTS_ID_BEGINNER)
+    else if (szID == ids.beginner)
         _checkBeginnerAchievement(aParam);
-    else if (szID == settings::ACHIEVEMENTS_ID_INTERMEDIATE)
+    else if (szID == ids.intermediate)
         _checkIntermediateAchievement(aParam);
-    else if (szID == settings::ACHIEVEMENTS_ID_ADVANCED)
+    else if (szID == ids.advanced)
         _checkAdvancedAchievement(aParam);
-    else if (szID == settings::ACHIEVEMENTS_ID_MASTER)
+    else if (szID == ids.master)
         _checkMasterAchievement();
-    else if (szID == settings::ACHIEVEMENTS_ID_FAST)
+    else if (szID == ids.fast)
         _checkFastAchievement(aParam);
 }
 
@@ -123,7 +124,7 @@ void CAchievementsManager::_reportComplete(const std::string& szID)
 
 void CAchievementsManager::_checkWelcomeAchievement()
 {
-    _reportComplete(settings::ACHIEVEMENTS_ID_WELCOME);
+    _reportComplete(engine().platform().game().achievements.welcome);
 }
 
 // These three take a result of the game and report nothing: they have no rule of
@@ -146,20 +147,21 @@ void CAchievementsManager::_checkAdvancedAchievement(const ParamList& aParam)
 void CAchievementsManager::_checkMasterAchievement()
 {
     GameServices& services = engine().platform().gameServices();
-    services.loadAchievements([&services](const std::vector<Achievement>& achievements) {
+    const GameAchievementIds& ids = engine().platform().game().achievements;
+    services.loadAchievements([&services, &ids](const std::vector<Achievement>& achievements) {
         bool bBeginner = false;
         bool bIntermediate = false;
         bool bAdvanced = false;
         for (const Achievement& achievement : achievements) {
-            if (achievement.id == settings::ACHIEVEMENTS_ID_BEGINNER)
+            if (achievement.id == ids.beginner)
                 bBeginner = achievement.completed;
-            else if (achievement.id == settings::ACHIEVEMENTS_ID_INTERMEDIATE)
+            else if (achievement.id == ids.intermediate)
                 bIntermediate = achievement.completed;
-            else if (achievement.id == settings::ACHIEVEMENTS_ID_ADVANCED)
+            else if (achievement.id == ids.advanced)
                 bAdvanced = achievement.completed;
         }
         if (bBeginner && bIntermediate && bAdvanced)
-            reportComplete(services, settings::ACHIEVEMENTS_ID_MASTER);
+            reportComplete(services, ids.master);
     });
 }
 
@@ -172,7 +174,7 @@ void CAchievementsManager::_checkFastAchievement(const ParamList& aParam)
     const bool inTime = values->time < FAST_TIME_LIMIT;
     const bool flawless = !values->flags[0] && !values->flags[1] && !values->flags[2];
     if (inTime && values->count <= 0 && flawless)
-        _reportComplete(settings::ACHIEVEMENTS_ID_FAST);
+        _reportComplete(engine().platform().game().achievements.fast);
 }
 
 void CAchievementsManager::showAchievements()

@@ -45,7 +45,7 @@ AdRequest CAdMob::_buildRequest(bool withSimulator) const
     AdRequestBuilder builder;
     if (withSimulator)
         builder.addTestDevice("SIMULATOR");
-    builder.addTestDevice(settings::ADMOB_TEST_DEVICE_ID);
+    builder.addTestDevice(_oEngine.platform().game().ads.testDeviceId);
     builder.addExtra("max_ad_content_rating", settings::ADMOB_RATING);
     return builder.build();
 }

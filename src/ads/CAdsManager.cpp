@@ -35,8 +35,8 @@ void CAdsManager::onStart()
     // One that registered first (another ads manager, a test's recorder) stays in charge of the turns.
     if (!s_oAdsRestarts)
         s_oAdsRestarts = this;
-    initNewAds(std::make_unique<CAdMob>(engine(), settings::ADMOB_BANNER_ID, settings::ADMOB_INTERSTITIAL_ID,
-                                        settings::ADMOB_REWARDED_ID, 0));
+    const GameAds& ads = engine().platform().game().ads;
+    initNewAds(std::make_unique<CAdMob>(engine(), ads.bannerId, ads.interstitialId, ads.rewardedId, 0));
     if (screen_manager::isExtraWide())
         disableBanner();
 }

@@ -1,10 +1,13 @@
 #pragma once
 // The build settings: named constants shared by the whole shell. The
-// per-build configuration values come from the VEXA_* options of src/shell.cmake.
+// per-build configuration values come from the VEXA_* options of src/shell.cmake; they
+// are only the defaults of what a game sets for itself, which the shell reads from
+// Platform::game() (GameConfig.h).
 #include "Platform.h"
 #include "ShellConfig.h"
 #include "layout/LayoutSettings.h"
 
+#include <optional>
 #include <string>
 
 namespace vexa {
@@ -46,9 +49,14 @@ public:
 
     // Empty unless the build names a home page; homePage() is the one to load.
     static constexpr const char* HOME_PAGE = VEXA_CFG_HOME_PAGE;
-    static std::string homePage(const Platform& platform)
+    // The game's home page: its address, the one installed with the shell when the game
+    // names "", nullopt when the game has none.
+    static std::optional<std::string> homePage(const Platform& platform)
     {
-        return *HOME_PAGE != '\0' ? std::string(HOME_PAGE) : platform.bundledHomePage();
+        const std::optional<std::string>& page = platform.game().homePage;
+        if (!page)
+            return std::nullopt;
+        return page->empty() ? platform.bundledHomePage() : *page;
     }
     static constexpr const char* MAKER_SITE = VEXA_CFG_MAKER_SITE;
 

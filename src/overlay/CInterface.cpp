@@ -316,7 +316,7 @@ void CInterface::onHome(const std::optional<ParamList>&)
     engine().platform().screen().requestOrientation(ScreenOrientation::Portrait);
     CAdsManager::s_oAdsManager->restartBanner();
     resetInterface();
-    screen_manager::webView()->loadUrl(settings::homePage(engine().platform()));
+    screen_manager::webView()->loadUrl(settings::homePage(engine().platform()).value_or(""));
     CAdsManager::s_oAdsManager->showInterstitial({});
     CMain::s_oMain->changeState(settings::STATE_MENU);
 }

@@ -1,5 +1,7 @@
 #include "PackageListing.h"
 
+#include "GameManifest.h"
+
 #include <algorithm>
 #include <array>
 
@@ -65,6 +67,8 @@ bool matchesFileGlob(std::string_view pattern, std::string_view name)
 
 std::vector<std::string> packageListing(std::vector<std::string> relativeFiles)
 {
+    // The game's manifest is for the shell and its packager; the page never reads it.
+    std::erase(relativeFiles, std::string(GameManifest::kFileName));
     std::sort(relativeFiles.begin(), relativeFiles.end(), lessIgnoringCase);
     relativeFiles.insert(relativeFiles.begin(), "/");
     return relativeFiles;

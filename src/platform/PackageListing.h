@@ -22,7 +22,8 @@ bool isVersionControlFolder(std::string_view name);
 bool matchesFileGlob(std::string_view pattern, std::string_view name);
 
 // Sorts relative file paths in ordinal order ignoring case and puts the package
-// root "/" first, so a consumer dropping entry 0 never loses a page file.
+// root "/" first, so a consumer dropping entry 0 never loses a page file. The game's
+// manifest at the root (GameManifest::kFileName) is left out: it is no page file.
 std::vector<std::string> packageListing(std::vector<std::string> relativeFiles);
 
 } // namespace vexa

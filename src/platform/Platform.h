@@ -4,6 +4,7 @@
 #include "AdNetwork.h"
 #include "Audio.h"
 #include "FileSystem.h"
+#include "GameConfig.h"
 #include "GameServices.h"
 #include "Input.h"
 #include "PackageAssets.h"
@@ -39,6 +40,10 @@ public:
     virtual Prefs& prefs() = 0;
     virtual AdNetwork& adNetwork() = 0;
     virtual GameServices& gameServices() = 0;
+
+    // What the game sets for itself: the build's values, replaced by its manifest's and
+    // then by the command line's. Fixed for the run.
+    virtual const GameConfig& game() const = 0;
 
     // The one web view of the shell; created on request, owned by the caller.
     virtual std::unique_ptr<WebView> createWebView() = 0;

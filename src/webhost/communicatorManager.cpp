@@ -249,7 +249,7 @@ constexpr auto kActions = [] {
                  CAdsManager::s_oAdsManager->showInterstitial(nullptr);
          }},
         {"show_rewarded_ad", onShowRewardedAd},
-        {"velmoralink", [](const Message& m) { openLink(m, settings::MAKER_SITE); }},
+        {"velmoralink", [](const Message& m) { openLink(m, Engine::current()->platform().game().makerSite); }},
         {"openlink", onOpenLink},
         {"javascript_error", onMessageLine},
         {"trace", onMessageLine},
@@ -330,7 +330,8 @@ bool communicatorManager::isTrustedOrigin(std::string_view origin)
     const Engine* engine = Engine::current();
     if (!engine)
         return false;
-    return isTrustedOrigin(origin, engine->platform().persistentDataPath(), settings::homePage(engine->platform()));
+    return isTrustedOrigin(origin, engine->platform().persistentDataPath(),
+                           settings::homePage(engine->platform()).value_or(""));
 }
 
 bool communicatorManager::isTrustedOrigin(std::string_view origin, std::string_view installFolder,

@@ -19,13 +19,14 @@ void CCreditPanel::onStart()
     _showTexts();
 }
 
-// The names are build settings and the words follow the language, so the template carries neither.
+// The names are the game's and the words follow the language, so the template carries neither.
 void CCreditPanel::_showTexts() const
 {
+    const GameConfig& game = engine().platform().game();
     const std::pair<const char*, std::string> texts[] = {
-        {"text_game", settings::GAME_NAME},
-        {"text_made_by", CLang::TEXT_CREDITS_MADE_BY},
-        {"text_site", settings::MAKER_SITE},
+        {"text_game", game.name},
+        {"text_made_by", game.maker.empty() ? CLang::TEXT_CREDITS_MADE_BY : CLang::TEXT_CREDITS_MADE_BY + " " + game.maker},
+        {"text_site", game.makerSite},
     };
     for (const auto& [name, text] : texts)
         if (Node* child = _oParent->findChild(name); child && child->getComponent<Text>())
@@ -36,8 +37,9 @@ void CCreditPanel::onPointerOver()
 {
     if (!engine().input().pointerUp)
         return;
-    if (!engine().platform().openUrl(settings::MAKER_SITE))
-        engine().log().line(std::string("CREDITS: the system could not open ") + settings::MAKER_SITE);
+    const std::string& site = engine().platform().game().makerSite;
+    if (!engine().platform().openUrl(site))
+        engine().log().line("CREDITS: the system could not open " + site);
 }
 
 void CCreditPanel::_onExit(const std::optional<ParamList>&)

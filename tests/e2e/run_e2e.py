@@ -1052,7 +1052,8 @@ def case_devtools_desktop(ctx):
     loads the page again."""
     desktop = ctx.desktop('1280x1024')
     display = desktop.env['DISPLAY']
-    shell = ctx.start('selftest', env=desktop.env, extra=['--devtools', '--device', '320x480@160', '--gpu', 'off'])
+    shell = ctx.start('selftest', env=desktop.env, extra=['--devtools', '--device', '320x480@160', '--gpu', 'off',
+                                                         '--window-title', 'vexa-e2e-devtools'])
     shell.wait_for(r'^TRACE \S+ setVisible true$')
     expect(not shell.matching(r'^DEVTOOLS http'), 'remote debugging opened in a window without --devtools-port')
     expect(not visible_windows(display, '^DevTools'), 'DevTools shown before F12')
@@ -1066,7 +1067,7 @@ def case_devtools_desktop(ctx):
         while not visible_windows(display, '^DevTools') and time.monotonic() < deadline:
             time.sleep(0.1)
         expect(len(visible_windows(display, '^DevTools')) == 1, 'no DevTools window shown after F12')
-        expect(len(visible_windows(display, '^Vexa Shell$')) == 1, 'the game window is gone')
+        expect(len(visible_windows(display, '^vexa-e2e-devtools$')) == 1, 'the game window is gone')
         user.give_focus(user.top_level_of_size(320, 480)[0])
         user.press_key(XK_F5)
         shell.wait_for(r'^RELOAD: ')
@@ -1765,6 +1766,36 @@ def case_device_refused(ctx):
                % device)
 
 
+BAD_MANIFESTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'data', 'manifests', 'bad.json')
+
+
+def game_with_manifest(ctx, name, manifest_text, page='handshake'):
+    """A copy of a test page with vexa.json at its root; its folder."""
+    game = os.path.join(ctx.tmp, name)
+    shutil.copytree(os.path.join(ctx.pages, page), game)
+    with open(os.path.join(game, 'vexa.json'), 'w', encoding='utf-8') as f:
+        f.write(manifest_text)
+    return game
+
+
+def case_bad_manifest(ctx):
+    """Every manifest of the table is refused at start: the file, the field and why on
+    standard error, status 2, no data folder made."""
+    with open(BAD_MANIFESTS, encoding='utf-8') as f:
+        cases = json.load(f)['cases']
+    for number, case in enumerate(cases):
+        game = game_with_manifest(ctx, 'game-%d' % number, case['text'])
+        data = os.path.join(ctx.tmp, 'data-%d' % number)
+        shell = Shell(ctx.exe, game, data)
+        ctx.shells.append(shell)
+        code = shell.wait_exit()
+        said = 'vexa-shell: %s: %s' % (os.path.join(os.path.realpath(game), 'vexa.json'), case['says'])
+        expect(code == 2, '%s: status %s' % (case['text'], code))
+        expect(any(line.startswith(said) for line in shell.stderr_lines()),
+               '%s: standard error %s, not %r' % (case['text'], shell.stderr_lines(), said))
+        expect(not os.path.exists(data), '%s: a data folder was made' % case['text'])
+
+
 def case_demo(ctx):
     """The embedded demo installs through the URL loader, completes the handshake, asks for its
     saved progress and is shown; its files all arrive and index.html is written last."""
@@ -1804,6 +1835,7 @@ CASES = {
     'ads-screenshot': case_ads_screenshot,
     'demo': case_demo,
     'device-refused': case_device_refused,
+    'bad-manifest': case_bad_manifest,
     'handshake': case_handshake,
     'language': case_language,
     'saves': case_saves,

@@ -42,6 +42,8 @@ struct HeadlessOptions {
     int urlLoadFrames = 1;
     // Only compared, never loaded.
     std::string bundledHomePage = "file:///usr/share/vexa-shell/home/index.html";
+    // What the game sets for itself; the build's values unless a test changes them.
+    GameConfig game;
 };
 
 class HeadlessPlatform final : public Platform {
@@ -62,6 +64,7 @@ public:
     Prefs& prefs() override;
     AdNetwork& adNetwork() override { return m_ads; }
     GameServices& gameServices() override { return m_games; }
+    const GameConfig& game() const override { return m_options.game; }
     std::unique_ptr<WebView> createWebView() override;
     std::string persistentDataPath() const override { return m_dataDir + "/page"; }
     bool ownsDataFolder() const override { return m_lock->state() != DataFolderLock::State::InUse; }

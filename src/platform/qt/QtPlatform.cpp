@@ -26,29 +26,23 @@ namespace vexa {
 
 namespace {
 
-// The device when the desktop has no real screen to measure (the offscreen platform).
-constexpr int kPhoneWidth = 1080;
-constexpr int kPhoneHeight = 1920;
-constexpr float kPhoneDpi = 420;
-
-struct DeviceScreen {
-    int width;
-    int height;
-    float dpi;
-    bool isDesktop;
+struct ShownScreen {
+    DeviceScreen device;
+    bool isDesktop; // the desktop's own screen, shown full screen
 };
 
-DeviceScreen deviceScreen(const QtPlatformOptions& options)
+ShownScreen shownScreen(const QtPlatformOptions& options)
 {
     if (options.width > 0 && options.height > 0)
-        return {options.width, options.height, options.dpi > 0 ? options.dpi : kPhoneDpi, false};
+        return {{options.width, options.height, options.dpi > 0 ? options.dpi : options.game.screen().dpi}, false};
     QScreen* desktop = QGuiApplication::primaryScreen();
-    if (QGuiApplication::platformName() == QLatin1String("offscreen") || !desktop)
-        return {kPhoneWidth, kPhoneHeight, kPhoneDpi, false};
+    if (!options.desktopScreen || QGuiApplication::platformName() == QLatin1String("offscreen") || !desktop)
+        return {options.game.screen(), false};
     const qreal ratio = desktop->devicePixelRatio();
     const QSize size = desktop->geometry().size();
-    return {static_cast<int>(std::lround(size.width() * ratio)), static_cast<int>(std::lround(size.height() * ratio)),
-            static_cast<float>(desktop->physicalDotsPerInch()), true};
+    return {{static_cast<int>(std::lround(size.width() * ratio)), static_cast<int>(std::lround(size.height() * ratio)),
+             static_cast<float>(desktop->physicalDotsPerInch())},
+            true};
 }
 
 std::string dataFolder(const QtPlatformOptions& options)
@@ -67,8 +61,8 @@ QtPlatform::QtPlatform(QtPlatformOptions options)
       m_dataDir(dataFolder(m_options)),
       m_pageDir(m_dataDir + "/page"),
       m_lock(m_dataDir),
-      m_screen(deviceScreen(m_options).width, deviceScreen(m_options).height, deviceScreen(m_options).dpi),
-      m_ads(m_options.ads, m_screen)
+      m_screen(shownScreen(m_options).device.width, shownScreen(m_options).device.height, shownScreen(m_options).device.dpi),
+      m_ads(m_options.game.ads.test, m_screen)
 {
     // Where the database always was, so existing players keep their saves.
     const std::string database = m_dataDir + "/prefs.sqlite";
@@ -87,13 +81,13 @@ QtPlatform::QtPlatform(QtPlatformOptions options)
         m_prefsOpening = std::async(std::launch::async, [database] { return SqlitePrefs::open(database); });
     }
 
-    const DeviceScreen device = deviceScreen(m_options);
+    const ShownScreen shown = shownScreen(m_options);
     if (m_options.gameDir.empty())
         m_package = std::make_unique<ResourcePackageAssets>(m_options.gameResourceFolder);
     else
         m_package = std::make_unique<FolderPackageAssets>(m_options.gameDir);
 
-    m_window = std::make_unique<QtWindow>(m_screen, m_renderer, m_input, device.isDesktop);
+    m_window = std::make_unique<QtWindow>(m_screen, m_renderer, m_input, shown.isDesktop);
     m_ads.attach(*m_window);
     m_screen.onChanged = [this] {
         m_window->fitToScreen();

@@ -35,10 +35,12 @@ class QtWebView;
 class QtWindow;
 
 struct QtPlatformOptions {
-    // The device screen in pixels and its DPI; 0 = the desktop's own screen.
+    // The device screen in pixels and its DPI; 0 = the game's (GameConfig::screen()), or
+    // with desktopScreen the desktop's own screen, shown full screen.
     int width = 0;
     int height = 0;
     float dpi = 0;
+    bool desktopScreen = false;
     // The data folder: the preferences database, and the installed page files in its
     // folder "page"; "" = QStandardPaths' app data location.
     std::string dataDir;
@@ -47,10 +49,11 @@ struct QtPlatformOptions {
     std::string gameResourceFolder = ":/game";
     // The home page of games installed with the shell, as a URL; "" = none.
     std::string bundledHomePage;
-    // The simulated ad network's fill, latency, seed and unattended closing.
-    SimulatedAdsConfig ads;
     // A developer's keys in the window: F12 for DevTools, F5 and Ctrl+R to reload.
     QtDevTools::Keys developerKeys;
+    // What the game sets for itself (its ads' set-up among it); the window's screen
+    // stays the one of width, height and dpi above.
+    GameConfig game;
 };
 
 class QtPlatform final : public Platform {
@@ -74,6 +77,7 @@ public:
     // Local game services (LocalGameServices.h) on the preferences database; the
     // achievements screen is a native panel over the window.
     GameServices& gameServices() override;
+    const GameConfig& game() const override { return m_options.game; }
     std::unique_ptr<WebView> createWebView() override;
     std::string persistentDataPath() const override { return m_pageDir; }
     bool ownsDataFolder() const override { return m_lock.state() != DataFolderLock::State::InUse; }

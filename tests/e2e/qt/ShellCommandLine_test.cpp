@@ -81,13 +81,13 @@ TEST_F(ShellCommandLineTest, EveryOptionReachesTheShell)
     EXPECT_TRUE(options.trace);
     EXPECT_TRUE(options.verbose);
     EXPECT_TRUE(options.perfOverlay);
-    EXPECT_DOUBLE_EQ(options.platform.ads.fillRate, 0.25);
-    EXPECT_EQ(options.platform.ads.latencyMs, 0);
-    EXPECT_EQ(options.platform.ads.seed, 4294967295u);
-    EXPECT_EQ(options.platform.ads.autoCloseMs, 750);
-    EXPECT_FALSE(options.platform.ads.grantReward);
+    EXPECT_DOUBLE_EQ(options.platform.game.ads.test.fillRate, 0.25);
+    EXPECT_EQ(options.platform.game.ads.test.latencyMs, 0);
+    EXPECT_EQ(options.platform.game.ads.test.seed, 4294967295u);
+    EXPECT_EQ(options.platform.game.ads.test.autoCloseMs, 750);
+    EXPECT_FALSE(options.platform.game.ads.test.grantReward);
     // Without the ad options: every load fills, ads wait for their close button, rewards are granted.
-    const SimulatedAdsConfig plain = parse({}).options.platform.ads;
+    const SimulatedAdsConfig plain = parse({}).options.platform.game.ads.test;
     EXPECT_DOUBLE_EQ(plain.fillRate, 1);
     EXPECT_LT(plain.autoCloseMs, 0);
     EXPECT_TRUE(plain.grantReward);
@@ -119,7 +119,7 @@ TEST_F(ShellCommandLineTest, HelpAndVersionAreAskedFor)
     for (const char* expected :
          {"Default: the demo game built into vexa-shell.", "Default: a folder of the game's own",
           "<app data>/games/<name>-<hash>", "Here <app data> is /home/player/.local/share/Vexa/vexa-shell.",
-          "offscreen (no display) 1080x1920@420", "Default: run until the window is closed",
+          "else 1080x1920@420 (1920x1080@420 for a landscape game)", "Default: run until the window is closed",
           "3          screenshot    a.png         # the window",
           "3          press         but_negate", "\"SCRIPT press NODE FAILED: \"", "\n  3  the game could not be installed",
           "\n  4  the game is already running", "\n  2  a bad command line", "\n  1  a screenshot"})
@@ -170,6 +170,7 @@ TEST_F(ShellCommandLineTest, ABadCommandLineIsRefusedWithWhatIsWrong)
          "--screenshot: cannot write TMP/no-folder/shot.png: No such file or directory"},
         {{"--screenshot", "TMP/games"}, "--screenshot: cannot write TMP/games: it is a folder"},
         {{"--gpu", "fast"}, "--gpu wants auto, off or force"},
+        {{"--ads", "real"}, "--ads wants none or test (got \"real\")"},
         {{"--ads-fill", "1.5"}, "--ads-fill wants a rate from 0 to 1, e.g. --ads-fill 0.5 (got \"1.5\")"},
         {{"--ads-fill", "nan"}, "--ads-fill wants a rate from 0 to 1, e.g. --ads-fill 0.5 (got \"nan\")"},
         {{"--ads-latency-ms", "-5"}, "--ads-latency-ms wants milliseconds, 0 or more (got \"-5\")"},
@@ -216,6 +217,51 @@ TEST_F(ShellCommandLineTest, AValueThatLooksLikeAnOptionIsTakenWhenWrittenWithEq
     ASSERT_EQ(line.action, ShellCommandLine::Action::Run) << line.refusal;
     EXPECT_EQ(line.options.windowTitle, "--trace");
     EXPECT_FALSE(line.options.trace);
+}
+
+TEST_F(ShellCommandLineTest, TheGamesManifestSetsTheRunAndTheOptionsOverrideIt)
+{
+    ASSERT_TRUE(write(path("games/racer/vexa.json"),
+                      R"({"name": "Racer", "homePage": null, "ads": {"network": "none", "fill": 0.5},
+                          "device": "720x1280@320"})"));
+    const ShellCommandLine manifest = parse({path("games/racer")});
+    ASSERT_EQ(manifest.action, ShellCommandLine::Action::Run) << manifest.refusal;
+    const GameConfig& game = manifest.options.platform.game;
+    EXPECT_EQ(game.name, "Racer");
+    EXPECT_EQ(manifest.options.windowTitle, "Racer");
+    EXPECT_FALSE(game.homePage);
+    EXPECT_EQ(game.ads.network, AdsNetworkKind::None);
+    EXPECT_DOUBLE_EQ(game.ads.test.fillRate, 0.5);
+    EXPECT_EQ(game.screen().width, 720);
+    // No --device: the platform shows the game's screen.
+    EXPECT_EQ(manifest.options.platform.width, 0);
+    EXPECT_FALSE(manifest.options.platform.desktopScreen);
+
+    const ShellCommandLine overridden = parse({path("games/racer"), "--window-title", "Racer (test)", "--ads", "test",
+                                               "--ads-fill", "1", "--device", "1080x1920"});
+    ASSERT_EQ(overridden.action, ShellCommandLine::Action::Run) << overridden.refusal;
+    EXPECT_EQ(overridden.options.windowTitle, "Racer (test)");
+    EXPECT_EQ(overridden.options.platform.game.ads.network, AdsNetworkKind::Test);
+    EXPECT_DOUBLE_EQ(overridden.options.platform.game.ads.test.fillRate, 1);
+    EXPECT_EQ(overridden.options.platform.width, 1080);
+    // A size without DPI keeps the game's.
+    EXPECT_FLOAT_EQ(overridden.options.platform.dpi, 320);
+    EXPECT_TRUE(parse({path("games/racer"), "--device", "desktop"}).options.platform.desktopScreen);
+
+    // Without a manifest: the build's values.
+    const ShellCommandLine plain = parse({path("other/racer")});
+    EXPECT_EQ(plain.options.platform.game.name, GameConfig{}.name);
+    EXPECT_EQ(plain.options.windowTitle.toStdString(), GameConfig{}.name);
+}
+
+TEST_F(ShellCommandLineTest, ABadManifestIsRefusedNamingTheFileTheFieldAndWhy)
+{
+    ASSERT_TRUE(write(path("games/racer/vexa.json"), R"({"name": "", "ads": {"network": "admob"}})"));
+    const ShellCommandLine line = parse({path("games/racer")});
+    EXPECT_EQ(line.action, ShellCommandLine::Action::Refuse);
+    const std::string file = path("games/racer/vexa.json").toStdString();
+    EXPECT_EQ(line.refusal, file + ": name: must not be empty (got \"\")\n" + file +
+                                ": ads.network: must be \"none\" or \"test\" (got \"admob\")");
 }
 
 TEST_F(ShellCommandLineTest, AScriptWithABadLineIsRefusedWithItsLine)

@@ -27,7 +27,7 @@ protected:
     {
         m_root = m_base / "package";
         for (const char* file : {"index.html", "B.js", "a.css", "js.txt", "js/lib/a.js", "js/Main.js", "Js2/x.png",
-                                 "_under.txt", "README", "img/Logo.PNG", "img/logo.jpg"})
+                                 "_under.txt", "README", "img/Logo.PNG", "img/logo.jpg", "vexa.json", "js/vexa.json"})
             write(file);
         fs::create_directories(m_root / "empty" / "deeper");
         write("../outside/secret.txt");
@@ -57,10 +57,11 @@ TEST_F(FolderPackageAssetsTest, ListsEveryFileInCaseInsensitiveOrdinalOrderAfter
     FolderPackageAssets assets(m_root.string());
     ASSERT_TRUE(assets.initialize().ok());
     // '.' < '/' < '2' and '_' < 'a' in byte order; upper case sorts as lower case. Folders are
-    // not entries; links leaving the package, dangling links and links to folders are left out.
+    // not entries; links leaving the package, dangling links and links to folders are left out,
+    // and so is the game's manifest at the root (a page's own vexa.json deeper down is a page file).
     const Listing expected = {
-        "/",        "_under.txt",   "a.css",         "alias.css",  "B.js",       "img/logo.jpg", "img/Logo.PNG",
-        "index.html", "js.txt",     "js/lib/a.js",   "js/Main.js", "Js2/x.png",  "README",
+        "/",        "_under.txt",   "a.css",         "alias.css",  "B.js",          "img/logo.jpg", "img/Logo.PNG",
+        "index.html", "js.txt",     "js/lib/a.js",   "js/Main.js", "js/vexa.json",  "Js2/x.png",  "README",
     };
     EXPECT_EQ(assets.listFiles("/", "*.*", true), expected);
 }
@@ -94,7 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
         ListingCase{"QuestionMarkIsOneCharacter", "/", "?.*", true, {"/", "a.css", "B.js", "js/lib/a.js", "Js2/x.png"}},
         ListingCase{"StarAloneMatchesNamesWithoutDot", "/", "*", false,
                     {"/", "_under.txt", "a.css", "alias.css", "B.js", "index.html", "js.txt", "README"}},
-        ListingCase{"SubfolderPathsStayRelativeToTheRoot", "js", "*.*", true, {"/", "js/lib/a.js", "js/Main.js"}},
+        ListingCase{"SubfolderPathsStayRelativeToTheRoot", "js", "*.*", true,
+                    {"/", "js/lib/a.js", "js/Main.js", "js/vexa.json"}},
         ListingCase{"SubfolderWithLeadingSlash", "/img", "*.*", false, {"/", "img/logo.jpg", "img/Logo.PNG"}},
         ListingCase{"FolderWithoutFiles", "empty", "*.*", true, {"/"}},
         ListingCase{"MissingFolder", "nope", "*.*", true, {"/"}},

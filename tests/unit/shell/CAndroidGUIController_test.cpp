@@ -108,7 +108,7 @@ TEST_F(BackKey, InsideAGameConfirmGoesHomeAndNegateLeavesTheGameAsItWas)
     press("but_confirm");
     EXPECT_TRUE(panels().empty());
     EXPECT_TRUE(view().isVisible());
-    EXPECT_EQ(view().loadedUrls(), (std::vector<std::string>{settings::homePage(shell.platform())}));
+    EXPECT_EQ(view().loadedUrls(), (std::vector<std::string>{*settings::homePage(shell.platform())}));
     EXPECT_EQ(CMain::s_oMain->getState(), settings::STATE_MENU);
     EXPECT_EQ(shell.platform().quitCount(), 0);
 }

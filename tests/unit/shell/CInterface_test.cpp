@@ -191,7 +191,7 @@ TEST_F(Overlay, HomeHidesEveryButtonLoadsTheHomePageAndGoesBackToTheMenu)
         EXPECT_FALSE(ui->isShown(name)) << name;
         EXPECT_GT(at(name).x, 5.4f - screen_manager::s_iOffsetX) << name;
     }
-    EXPECT_EQ(view().loadedUrls(), (std::vector<std::string>{settings::homePage(shell.platform())}));
+    EXPECT_EQ(view().loadedUrls(), (std::vector<std::string>{*settings::homePage(shell.platform())}));
     EXPECT_EQ(shell.platform().requestedOrientations().back(), ScreenOrientation::Portrait);
     EXPECT_EQ(CMain::s_oMain->getState(), settings::STATE_MENU);
     EXPECT_EQ(interstitial->record().showCount(), 1) << "Home asks for the loaded interstitial";
@@ -431,7 +431,7 @@ TEST(OverlayRow, SevenButtonsFitApartOnEveryScreenAndEachTakesItsTap)
         shell.harness->frame();
         view.clearRecords();
         shell.tap(*ui.node().findChild("Home"));
-        EXPECT_EQ(view.loadedUrls(), (std::vector<std::string>{settings::homePage(shell.platform())}))
+        EXPECT_EQ(view.loadedUrls(), (std::vector<std::string>{*settings::homePage(shell.platform())}))
             << "Home took its tap";
     }
 }
@@ -454,7 +454,7 @@ TEST_F(Overlay, GoingHomeClosesWhateverPanelWasOpen)
     EXPECT_EQ(shell.engine().find("MenuConfigPanel"), nullptr);
     EXPECT_EQ(shell.engine().find("ConfirmPanel"), nullptr);
     EXPECT_TRUE(view().isVisible());
-    EXPECT_EQ(view().loadedUrls().back(), settings::homePage(shell.platform()));
+    EXPECT_EQ(view().loadedUrls().back(), *settings::homePage(shell.platform()));
 }
 
 } // namespace

@@ -395,7 +395,7 @@ void PrintTo(const OriginCase& c, std::ostream* os)
 
 std::string homeOrigin()
 {
-    return originOf(settings::homePage(HeadlessPlatform()));
+    return originOf(*settings::homePage(HeadlessPlatform()));
 }
 
 class BridgeOrigin : public Bridge, public ::testing::WithParamInterface<OriginCase> {};
