@@ -3,6 +3,7 @@
 #include "Engine.h"
 #include "NodePath.h"
 #include "QtLog.h"
+#include "QtOverlayLayer.h"
 #include "QtPlatform.h"
 #include "QtWindow.h"
 #include "ScriptMarker.h"
@@ -154,10 +155,12 @@ void ScriptRunner::scheduleNext()
 void ScriptRunner::run(const ScriptEvent& event)
 {
     switch (event.kind) {
-    case ScriptEvent::Kind::Tap:
-        qtLogLine("SCRIPT tap " + std::to_string(event.x) + " " + std::to_string(event.y));
-        tap({event.x + 0.5, event.y + 0.5});
+    case ScriptEvent::Kind::Tap: {
+        const std::string tapped = "SCRIPT tap " + std::to_string(event.x) + " " + std::to_string(event.y);
+        qtLogLine(tapped);
+        tapGame({event.x + 0.5, event.y + 0.5}, tapped);
         break;
+    }
     case ScriptEvent::Kind::Press:
         qtLogLine("SCRIPT press " + event.node);
         press(event.node);
@@ -245,7 +248,16 @@ void ScriptRunner::tapCss(int x, int y)
     const QWebEngineView* view = web->view();
     const qreal zoom = view->page()->zoomFactor();
     const QPointF inWindow = view->mapTo(&window, QPointF((x + 0.5) * zoom, (y + 0.5) * zoom));
-    tap(inWindow / window.scale());
+    tapGame(inWindow / window.scale(), "SCRIPT tap-css " + std::to_string(x) + " " + std::to_string(y));
+}
+
+void ScriptRunner::tapGame(QPointF topLeftPixels, const std::string& what)
+{
+    // A tap meant for the game that an ad or a panel would take is not given to it.
+    if (const std::string cover = coverAt(topLeftPixels, false); !cover.empty())
+        qtLogLine(what + " FAILED: covered by " + cover);
+    else
+        tap(topLeftPixels);
 }
 
 void ScriptRunner::evaluate(const ScriptEvent& event)
@@ -313,6 +325,15 @@ void ScriptRunner::waitLog(const ScriptEvent& event)
     });
 }
 
+std::string ScriptRunner::coverAt(QPointF topLeftPixels, bool pageCovers) const
+{
+    QtWindow& window = m_platform.window();
+    QWidget* taking = window.childTaking(window.toWindow(topLeftPixels));
+    if (!taking || taking == &window.overlay() || (!pageCovers && taking == window.webView()))
+        return {};
+    return window.nameOf(*taking).toStdString();
+}
+
 bool ScriptRunner::tap(QPointF topLeftPixels, std::function<void()> released)
 {
     QtWindow& window = m_platform.window();
@@ -350,10 +371,16 @@ void ScriptRunner::press(const std::string& node)
         const std::uint64_t frame = m_engine.clock().frameCount();
         if (progress->tapped)
             return progress->releasedInFrame && frame > *progress->releasedInFrame;
-        const Result<Vec2> point = pressPoint(m_engine, node);
+        Result<Vec2> point = pressPoint(m_engine, node);
+        // The engine's y is up from the bottom, a tap's down from the top.
+        const QPointF topLeft = point ? QPointF(point->x, m_engine.platform().screen().height() - point->y) : QPointF();
+        // The engine sees only the shell's nodes: what lies over the window (an ad, a native
+        // panel, the page over a node beneath it) would take the tap.
+        if (point) {
+            if (const std::string cover = coverAt(topLeft, true); !cover.empty())
+                point = Error{node + " is covered by " + cover};
+        }
         if (point && progress->seen == *point && frame > progress->seenInFrame) {
-            // The engine's y is up from the bottom, a tap's down from the top.
-            const QPointF topLeft(point->x, m_engine.platform().screen().height() - point->y);
             qtLogLine("SCRIPT press " + node + " at " + std::to_string(std::lround(topLeft.x())) + " " +
                       std::to_string(std::lround(topLeft.y())));
             progress->tapped = true;

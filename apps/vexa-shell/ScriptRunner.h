@@ -46,6 +46,9 @@ private:
     // At a point in screen pixels, origin top left; released runs once the release is sent.
     // false (and a log line) when there is no window to tap.
     bool tap(QPointF topLeftPixels, std::function<void()> released = {});
+    // The name of what would take a tap at the point in place of the game: an ad, a native
+    // panel, and when pageCovers the page (over a node beneath it); empty when nothing does.
+    std::string coverAt(QPointF topLeftPixels, bool pageCovers) const;
     // Holds until the named node can be pressed and stands still, taps it, and holds until
     // the release has reached the engine; gives up after a while, saying why.
     void press(const std::string& node);
@@ -53,6 +56,9 @@ private:
     void holdUntil(std::function<bool()> done);
     // A tap at a point of the page's viewport, in CSS pixels.
     void tapCss(int x, int y);
+    // A tap for the game (the page or the shell's nodes) at the point, unless something over
+    // the window would take it: then only a line, what followed by " FAILED: covered by ...".
+    void tapGame(QPointF topLeftPixels, const std::string& what);
     // Runs an eval's or an expect's JavaScript in the page and holds until its value is known.
     void evaluate(const ScriptEvent& event);
     // Holds until a line matching the event's pattern has been logged, or its time is up.

@@ -69,7 +69,8 @@ const OptionText kOptions[] = {
      "Default: auto."},
     {{"trace"}, nullptr,
      "Also print every evaluated statement and every margin and visibility change of the\n"
-     "web view, on lines starting \"TRACE \"."},
+     "web view, and every change of the native sound's master volume, on lines starting\n"
+     "\"TRACE \"."},
     {{"verbose"}, nullptr,
      "Also show the web engine's own messages (Chromium, Qt WebEngine, graphics, fonts) on\n"
      "standard error."},

@@ -5,6 +5,8 @@
 
 #include "Engine.h"
 
+#include <string>
+
 namespace vexa {
 
 CAdVideoManager::~CAdVideoManager()
@@ -38,8 +40,17 @@ void CAdVideoManager::onStart()
 void CAdVideoManager::playVideo(ActionWithParam cbCompleted)
 {
     engine().log().line("PLAY VIDEO");
-    _oCbCompleted = std::move(cbCompleted);
     CAdsManager* ads = CAdsManager::s_oAdsManager;
+    // A second request while a video (or an interstitial) is on screen, a double tap on the
+    // page's button: the video showing keeps its caller and its pause, and the later caller
+    // hears "no reward" at once. Taking the no-video path resumed the game under the video.
+    if (const char* shown = ads ? ads->fullWindowAdShown() : nullptr) {
+        engine().log().line(std::string("PLAY VIDEO REFUSED: the ") + shown + " is on screen");
+        if (cbCompleted)
+            cbCompleted(false);
+        return;
+    }
+    _oCbCompleted = std::move(cbCompleted);
     if (ads)
         ads->setRewardedCallback(_whileAlive(&CAdVideoManager::_onRewardEarned));
     if (CMain::s_oMain)

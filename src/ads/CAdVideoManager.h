@@ -1,7 +1,8 @@
 #pragma once
 // Plays a rewarded video for the page: the game is paused while it is on screen
 // and the caller learns, at the close, whether the reward was earned. One caller
-// waits at a time; a second request replaces the first caller.
+// waits at a time: a request while a full-window ad is on screen is answered false
+// at once and leaves the one showing alone.
 #include "Component.h"
 #include "utils/ParamList.h"
 

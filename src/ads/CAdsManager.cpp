@@ -69,8 +69,11 @@ void CAdsManager::onUpdate()
 void CAdsManager::setRewardedCallback(AdsEventHandler handler)
 {
     engine().log().line("setRewardedCallback");
-    _aSubscriptions.push_back(provider(_iCurRewardedProviderID).RewardedHandleOnUserEarnedReward().subscribe(
-        std::move(handler)));
+    // Every video asks again, to follow the rewarded format to a new provider after a
+    // failover; adding a subscription each time ran the handler once per video ever asked
+    // for and piled up subscriptions without end.
+    _oRewardedCallback =
+        provider(_iCurRewardedProviderID).RewardedHandleOnUserEarnedReward().subscribe(std::move(handler));
 }
 
 bool CAdsManager::isRewardedLoaded()
@@ -78,12 +81,37 @@ bool CAdsManager::isRewardedLoaded()
     return provider(_iCurRewardedProviderID).isRewardedLoaded();
 }
 
+const char* CAdsManager::fullWindowAdShown() const
+{
+    if (_bInterstitialShown)
+        return "interstitial";
+    if (_bRewardedShown)
+        return "rewarded video";
+    return nullptr;
+}
+
+bool CAdsManager::_refusedWhileShown(const char* szFormat, const ActionWithParam& cbCompleted)
+{
+    // Two full-window ads stacked: the player closes one and finds another, whose close
+    // the flow that showed the first would take for its own.
+    const char* shown = fullWindowAdShown();
+    if (!shown)
+        return false;
+    engine().log().line(std::string(szFormat) + " REFUSED: the " + shown + " is on screen");
+    if (cbCompleted)
+        cbCompleted(ParamList{});
+    return true;
+}
+
 void CAdsManager::showRewarded(ActionWithParam cbCompleted)
 {
+    if (_refusedWhileShown("REWARDED", cbCompleted))
+        return;
     if (_bRewardedLoaded) {
-        provider(_iCurRewardedProviderID).showRewarded();
         _bRewardedLoaded = false;
+        _bRewardedShown = true;
         _oCbRewardedClosed = std::move(cbCompleted);
+        provider(_iCurRewardedProviderID).showRewarded();
     } else if (cbCompleted) {
         cbCompleted(ParamList{});
     }
@@ -101,10 +129,13 @@ void CAdsManager::showBanner()
 
 void CAdsManager::showInterstitial(ActionWithParam cbCompleted)
 {
+    if (_refusedWhileShown("INTERSTITIAL", cbCompleted))
+        return;
     if (_bInterstitialLoaded && _bInterstitialActive) {
-        provider(_iCurInterstitialProviderID).showInterstitial();
         _bInterstitialLoaded = false;
+        _bInterstitialShown = true;
         _oCbInterstitialClosed = std::move(cbCompleted);
+        provider(_iCurInterstitialProviderID).showInterstitial();
     } else if (cbCompleted) {
         cbCompleted(ParamList{});
     }
@@ -120,7 +151,10 @@ void CAdsManager::disableBanner()
 void CAdsManager::disableInterstitial()
 {
     _bInterstitialActive = false;
-    provider(_iCurInterstitialProviderID).hideInterstitial();
+    // One on screen goes by its close, as on a turn: destroyed now, it would leave
+    // without a close and keep every later full-window ad refused.
+    if (!_bInterstitialShown)
+        provider(_iCurInterstitialProviderID).hideInterstitial();
 }
 
 void CAdsManager::restartBanner()
@@ -132,6 +166,13 @@ void CAdsManager::restartBanner()
 
 void CAdsManager::restartInterstitial()
 {
+    // A turn while the interstitial is up keeps it: its screen follows the window, and its
+    // close, which the player still owes, asks for the next one at once. Destroying it here
+    // took it off the screen with no close, so nothing asked for another.
+    if (_bInterstitialShown) {
+        engine().log().line("RESTARTINTERSTITIAL: the interstitial on screen stays up until it is closed");
+        return;
+    }
     IAdsProvider& inCharge = provider(_iCurInterstitialProviderID);
     inCharge.hideInterstitial();
     inCharge.startUpdateInterstitial();
@@ -228,6 +269,7 @@ void CAdsManager::onInterstitialFailedToLoad(const ParamList& aParam)
 void CAdsManager::onInterstitialClosed(const ParamList&)
 {
     engine().log().line("NUOVOINTERSTITIALCHIUSO!!!!!");
+    _bInterstitialShown = false;
     provider(_iCurInterstitialProviderID).RequestInterstitial();
     // A copy: the callback may show the next interstitial, which replaces the stored one.
     if (ActionWithParam callback = _oCbInterstitialClosed)
@@ -253,6 +295,7 @@ void CAdsManager::onRewardedFailedToLoad(const ParamList& aParam)
 void CAdsManager::onRewardedClosed(const ParamList&)
 {
     engine().log().line("NUOVOREWARDEDCHIUSO!!!!!");
+    _bRewardedShown = false;
     provider(_iCurRewardedProviderID).RequestRewarded();
     if (ActionWithParam callback = _oCbRewardedClosed)
         callback(ParamList{});
@@ -261,6 +304,7 @@ void CAdsManager::onRewardedClosed(const ParamList&)
 void CAdsManager::onRewardedFailedToShow(const ParamList& aParam)
 {
     _log("NUOVOREWARDEDNONMOSTRATO!!!!! : ", aParam);
+    _bRewardedShown = false;
     provider(_iCurRewardedProviderID).RequestRewarded();
     // Taken: a close the network might still report afterwards answers no one twice.
     if (ActionWithParam callback = std::exchange(_oCbRewardedClosed, {}))

@@ -3,7 +3,8 @@
 // the index of the provider in charge, the banner shown as soon as it loads,
 // interstitials and rewarded ads shown on request with their close reported,
 // and a format handed to the next provider (cyclically) when the one in charge
-// fails to load.
+// fails to load. At most one full-window ad (interstitial or rewarded video) is on
+// screen: a show asked for while one is up is refused.
 #include "Component.h"
 #include "ads/IAdsProvider.h"
 #include "app/AdsRestarts.h"
@@ -27,13 +28,18 @@ public:
     // Appends a provider whose id is the list's length, and listens to it.
     void initNewAds(std::unique_ptr<IAdsProvider> provider);
 
-    // Every call adds one more subscription, on the provider then in charge of rewarded ads.
+    // The one earned-reward handler, on the provider now in charge of rewarded ads: a later
+    // call replaces the earlier subscription, so a reward runs it once however often it is set.
     void setRewardedCallback(AdsEventHandler handler);
     bool isRewardedLoaded();
+    // cbCompleted may be empty; with nothing ready, or a full-window ad already on screen
+    // (refused with a log line), it runs at once.
     void showRewarded(ActionWithParam cbCompleted);
     void showBanner();
-    // cbCompleted may be empty; with nothing ready it runs at once.
     void showInterstitial(ActionWithParam cbCompleted);
+    // "interstitial" or "rewarded video" while one is on screen, from its show to its close;
+    // otherwise null.
+    const char* fullWindowAdShown() const;
     void disableBanner();
     void disableInterstitial();
     void restartBanner() override;
@@ -67,6 +73,8 @@ private:
     // The index after iID in the list, cyclically.
     int _next(int iID) const;
     void _log(const char* szText, const ParamList& aParam);
+    // True, after the log line and the callback, when a full-window ad is already up.
+    bool _refusedWhileShown(const char* szFormat, const ActionWithParam& cbCompleted);
 
     ActionWithParam _oCbInterstitialClosed;
     ActionWithParam _oCbRewardedClosed;
@@ -78,8 +86,11 @@ private:
     bool _bRewardedLoaded = false;
     bool _bBannerActive = true;
     bool _bInterstitialActive = true;
+    bool _bInterstitialShown = false;
+    bool _bRewardedShown = false;
     // Last: they end before the providers they listen to go.
     std::vector<Subscription> _aSubscriptions;
+    Subscription _oRewardedCallback;
 };
 
 } // namespace vexa

@@ -60,11 +60,11 @@ public:
             if (!state || !ended)
                 return;
             ended->connected = false;
-            std::erase(state->entries, ended);
+            state->dropEnded();
         });
     }
-    bool empty() const { return m_state->entries.empty(); }
-    std::size_t size() const { return m_state->entries.size(); }
+    bool empty() const { return size() == 0; }
+    std::size_t size() const { return m_state->entries.size() - m_state->ended; }
 
     void raise(Args... args) const
     {
@@ -84,6 +84,18 @@ private:
     };
     struct State {
         std::vector<std::shared_ptr<Entry>> entries;
+        std::size_t ended = 0; // entries disconnected but still in the list
+        // Ended entries leave the list in one sweep once they are half of it: erasing each
+        // on its own made dropping n subscriptions cost n * n (minutes at quit after a
+        // flood of ad requests); a sweep over at most twice the entries it removes keeps
+        // the total linear.
+        void dropEnded()
+        {
+            if (++ended * 2 < entries.size())
+                return;
+            std::erase_if(entries, [](const std::shared_ptr<Entry>& entry) { return !entry->connected; });
+            ended = 0;
+        }
     };
     std::shared_ptr<State> m_state = std::make_shared<State>();
 };

@@ -875,6 +875,86 @@ def case_ads_no_reward(ctx):
     expect(not shell.matching(r'^_onRewardEarned$'), 'a reward was granted')
 
 
+FULL_WINDOW_AD = re.compile(r'^Test ad network: (interstitial|rewarded video) (shown|gone)$')
+
+
+def expect_one_full_window_ad_at_a_time(lines):
+    """The test network's full-window screens come and go one by one: never a second shown
+    before the first is gone. The count of those shown."""
+    up = None
+    shown = 0
+    for line in lines:
+        match = FULL_WINDOW_AD.match(line)
+        if not match:
+            continue
+        kind, what = match.groups()
+        if what == 'shown':
+            expect(up is None, 'the %s was shown while the %s was on screen' % (kind, up))
+            up = kind
+            shown += 1
+        else:
+            expect(up == kind, 'the %s went while %s was on screen' % (kind, up or 'nothing'))
+            up = None
+    return shown
+
+
+def rewarded_requests(lines):
+    """The page's rewarded requests in order, each as (its callback, what became of it:
+    'shown', 'refused', 'none loaded' or None)."""
+    requests = []
+    ask = re.compile(r'^CallFromJS\[\{"action":"show_rewarded_ad","callback":"\'(\w+)\'"\}\]$')
+    outcomes = {'Test ad network: rewarded video shown': 'shown',
+                'PLAY VIDEO REFUSED: the rewarded video is on screen': 'refused',
+                'Video Admob Not Available': 'none loaded'}
+    for line in lines:
+        match = ask.match(line)
+        if match:
+            requests.append([match.group(1), None])
+        elif line in outcomes and requests and requests[-1][1] is None:
+            requests[-1][1] = outcomes[line]
+    return [tuple(r) for r in requests]
+
+
+def case_ads_double_tap(ctx):
+    """A double tap on the page's video button, two rewarded requests 50 ms apart while the
+    first one's video shows: one video; the game stays paused (its sound silenced) until the
+    video closes; the second caller hears false at once, the first one the video's result
+    when it closes."""
+    shell = ctx.start('ads-double', extra=['--device', '1080x2340@420', '--ads-latency-ms', '0',
+                                           '--ads-auto-close-ms', '1000'])
+    shell.wait_for(r'^REWARDED true a\d+$')
+    shell.stop()
+    lines = shell.lines
+    requests = rewarded_requests(lines)
+    shown = [callback for callback, outcome in requests if outcome == 'shown']
+    expect(len(shown) == 1, 'the videos shown were for %s (requests: %s)' % (shown, requests))
+    first = shown[0]
+    second = 'b' + first[1:]
+    expect(first.startswith('a') and (second, 'refused') in requests,
+           'the video was for %s, and its pair was not refused: %s' % (first, requests))
+    expect_one_full_window_ad_at_a_time(lines)
+    expect_in_order(lines, [
+        r'^TRACE \S+ setMasterVolume 0$',
+        r'^Test ad network: rewarded video shown$',
+        r'^PLAY VIDEO REFUSED: the rewarded video is on screen$',
+        r"^TRACE \S+ evaluateJs vexaToGameRewardedEnded\(false,'%s'\)$" % second,
+        r'^REWARDED false %s$' % second,
+        r'^_onRewardEarned$',
+        r'^_onAdmobVideoClosedTrue$',
+        r'^TRACE \S+ setMasterVolume 1$',
+        r"^TRACE \S+ evaluateJs vexaToGameRewardedEnded\(true,'%s'\)$" % first,
+        r'^REWARDED true %s$' % first,
+    ])
+    start = lines.index('Test ad network: rewarded video shown')
+    end = lines.index('_onAdmobVideoClosedTrue')
+    resumed = [line for line in lines[start:end] if re.match(r'^TRACE \S+ setMasterVolume', line)
+               or line == 'Video Admob Not Available']
+    expect(not resumed, 'the game was resumed under the video: %s' % resumed)
+    answers = [line for line in lines if re.match(r'^REWARDED \w+ (%s|%s)$' % (first, second), line)]
+    expect(answers == ['REWARDED false ' + second, 'REWARDED true ' + first],
+           'the pair was answered %s' % answers)
+
+
 CREATIVE_COLOUR = (29, 43, 83)  # the test network's full-window screens, #1d2b53
 ADS_PAGE_COLOUR = (48, 80, 112)  # the ads page's background, #305070
 
@@ -1833,6 +1913,7 @@ CASES = {
     'ads': case_ads,
     'ads-no-reward': case_ads_no_reward,
     'ads-screenshot': case_ads_screenshot,
+    'ads-double-tap': case_ads_double_tap,
     'demo': case_demo,
     'device-refused': case_device_refused,
     'bad-manifest': case_bad_manifest,

@@ -29,6 +29,8 @@ QtAchievementsPanel::QtAchievementsPanel(QWidget* window)
       m_close(new QPushButton(QStringLiteral("Close"), this))
 {
     setObjectName(QStringLiteral("AchievementsPanel"));
+    // What a script that meets it in the way of a press is told.
+    setAccessibleName(QStringLiteral("the achievements screen"));
     setAutoFillBackground(true);
     // Taps on the panel stay on it, never falling through to the shell's window beneath.
     setAttribute(Qt::WA_NoMousePropagation);

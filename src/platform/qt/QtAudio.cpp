@@ -101,7 +101,12 @@ std::unique_ptr<AudioVoice> QtAudioDevice::createVoice(const std::string& filePa
 
 void QtAudioDevice::setMasterVolume(float volume)
 {
-    m_masterVolume = std::clamp(volume, 0.0f, 1.0f);
+    volume = std::clamp(volume, 0.0f, 1.0f);
+    // The game's pause and resume as they can be told from outside (a rewarded video
+    // silences the game until it closes).
+    if (volume != m_masterVolume)
+        QtTrace::line("setMasterVolume " + QString::number(volume).toStdString());
+    m_masterVolume = volume;
     for (QtAudioVoice* voice : m_voices)
         voice->applyVolume();
 }

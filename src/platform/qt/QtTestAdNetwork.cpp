@@ -89,11 +89,13 @@ QLabel* creativeText(const QString& text, QWidget& parent, int pixelSize)
 }
 
 // A creative over the window, kept above the page and placed again when the window is
-// resized.
+// resized. name: what a script whose press it covers is told ("the banner ad").
 class Creative : public QWidget {
 public:
-    Creative(QtWindow& window, std::function<QRect()> place) : QWidget(&window), m_place(std::move(place))
+    Creative(QtWindow& window, const QString& name, std::function<QRect()> place)
+        : QWidget(&window), m_place(std::move(place))
     {
+        setAccessibleName(name);
         setAttribute(Qt::WA_StyledBackground);
         // A tap on an ad is the ad's: it must not fall through to the shell's window.
         setAttribute(Qt::WA_NoMousePropagation);
@@ -177,7 +179,7 @@ private:
     {
         QtScreen& screen = m_context->screen;
         const bool top = m_position == AdPosition::Top;
-        auto* creative = new Creative(window, [&screen, &window, top] {
+        auto* creative = new Creative(window, QStringLiteral("the banner ad"), [&screen, &window, top] {
             const int h = bannerHeightPixels(screen);
             const int y = top ? 0 : screen.height() - h;
             const QPointF topLeft = window.toWindow(QPointF(0, y));
@@ -202,11 +204,13 @@ private:
 };
 
 // The full-window screen of an interstitial or a rewarded ad. Closing it, by its button,
-// the back key or the configured auto-close, calls onClose once.
+// the back key or the configured auto-close, calls onClose once. Its showing and its
+// going are logged, whatever takes it down.
 class FullScreenCreative {
 public:
     FullScreenCreative(QtWindow& window, const QString& kind, std::function<void()> onClose)
-        : m_creative(new Creative(window, [&window] { return window.rect(); }))
+        : m_kind(kind.toStdString()),
+          m_creative(new Creative(window, "the " + kind + " ad", [&window] { return window.rect(); }))
     {
         m_creative->setStyleSheet("background: #1d2b53; color: #ffffff;");
         auto* layout = new QVBoxLayout(m_creative);
@@ -223,9 +227,15 @@ public:
         // The back key closes it as its Close button does, as an ad's own screen on a phone.
         new QtBackKeyTaker(*m_creative, onClose);
         m_creative->showOnTop();
-        qtLogLine("Test ad network: " + kind.toStdString() + " shown");
+        qtLogLine("Test ad network: " + m_kind + " shown");
     }
-    ~FullScreenCreative() { delete m_creative; }
+    ~FullScreenCreative()
+    {
+        if (!m_creative)
+            return;
+        delete m_creative;
+        qtLogLine("Test ad network: " + m_kind + " gone");
+    }
     void setStatus(const QString& text)
     {
         if (m_creative)
@@ -233,6 +243,7 @@ public:
     }
 
 private:
+    std::string m_kind;
     QPointer<Creative> m_creative;
     QLabel* m_status; // owned by m_creative
 };

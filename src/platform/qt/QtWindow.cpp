@@ -84,6 +84,25 @@ void QtWindow::setWebView(QWidget* view)
     }
 }
 
+QWidget* QtWindow::childTaking(const QPointF& windowPoint) const
+{
+    QWidget* hit = childAt(windowPoint.toPoint());
+    while (hit && hit->parentWidget() != this)
+        hit = hit->parentWidget();
+    return hit;
+}
+
+QString QtWindow::nameOf(const QWidget& child) const
+{
+    if (&child == m_webView)
+        return QStringLiteral("the page");
+    if (!child.accessibleName().isEmpty())
+        return child.accessibleName();
+    if (!child.objectName().isEmpty())
+        return child.objectName();
+    return QString::fromLatin1(child.metaObject()->className());
+}
+
 void QtWindow::setWebViewShown(bool shown)
 {
     m_webViewShown = shown;

@@ -43,6 +43,13 @@ public:
     void setPageFullScreen(bool on);
     bool pageFullScreen() const { return m_pageFullScreen; }
 
+    // The child of this window that a tap at windowPoint lands on, as the platform hands it
+    // out (masks and hidden children included): the overlay layer, the web view, or one over
+    // the whole app (an ad's creative, a native panel); null for the window itself, the scene.
+    QWidget* childTaking(const QPointF& windowPoint) const;
+    // How a child is named to a script author: "the interstitial ad", "the page".
+    QString nameOf(const QWidget& child) const;
+
     // Window position <-> screen pixels (origin bottom left, y up).
     QPointF toScreenPixels(const QPointF& windowPoint) const;
     QPointF toWindow(const QPointF& screenPixelsTopLeft) const;

@@ -98,5 +98,29 @@ TEST(Event, ATokenMayOutliveItsEventAndAMovedTokenEndsTheOneItReplaces)
     EXPECT_EQ(event.size(), 1u);
 }
 
+TEST(Event, ManyDroppedInAnyOrderLeaveTheOthersInTheirOrderAndCounted)
+{
+    // Drops come in bursts that sweep the list and in ones that leave it for later: the
+    // survivors keep their order either way, and the count is of live subscriptions only.
+    Event<int> event;
+    std::vector<int> heard;
+    std::vector<Subscription> tokens;
+    for (int i = 0; i < 12; ++i)
+        tokens.push_back(event.subscribe([&heard, i](int) { heard.push_back(i); }));
+    for (int i : {0, 3, 4, 11, 7})
+        tokens[static_cast<std::size_t>(i)].disconnect();
+    EXPECT_EQ(event.size(), 7u);
+    event.raise(0);
+    EXPECT_EQ(heard, (std::vector<int>{1, 2, 5, 6, 8, 9, 10}));
+    for (int i : {1, 2, 5, 6})
+        tokens[static_cast<std::size_t>(i)].disconnect();
+    heard.clear();
+    event.raise(0);
+    EXPECT_EQ(heard, (std::vector<int>{8, 9, 10}));
+    EXPECT_EQ(event.size(), 3u);
+    tokens.clear();
+    EXPECT_TRUE(event.empty());
+}
+
 } // namespace
 } // namespace vexa

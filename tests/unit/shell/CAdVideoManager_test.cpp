@@ -61,24 +61,45 @@ TEST(CAdVideoManager, PausesTheGameAndTellsTheCallerWhetherTheRewardWasEarned)
         ASSERT_GE(shell.lineIndex(closeLine), 0);
         if (earned) {
             EXPECT_LT(shell.lineIndex("_onRewardEarned"), shell.lineIndex(closeLine));
-            // One subscription from the start, one more from playVideo.
-            EXPECT_EQ(shell.harness->countLogLinesContaining("_onRewardEarned"), 2);
+            // One subscription, the start's and playVideo's being the same handler.
+            EXPECT_EQ(shell.harness->countLogLinesContaining("_onRewardEarned"), 1);
         }
         EXPECT_NE(shell.rewarded(), shown) << "a new rewarded ad is requested at the close";
     }
 }
 
-TEST(CAdVideoManager, ASecondRequestReplacesTheFirstCaller)
+TEST(CAdVideoManager, ARequestWhileAVideoShowsIsAnsweredFalseAtOnceAndLeavesTheVideoAlone)
 {
+    // A double tap on the page's button.
     VideoShell shell;
     std::vector<std::string> answered;
-    CAdVideoManager::s_oAdVideoManager->playVideo([&](bool) { answered.push_back("first"); });
+    CAdVideoManager::s_oAdVideoManager->playVideo([&](bool r) { answered.push_back(r ? "first:true" : "first:false"); });
     HeadlessRewardedAd* shown = shell.rewarded();
     CAdVideoManager::s_oAdVideoManager->playVideo([&](bool r) { answered.push_back(r ? "second:true" : "second:false"); });
-    EXPECT_TRUE(shell.harness->hasLogLine("Video Admob Not Available")) << "the shown ad is no longer loaded";
+    EXPECT_EQ(answered, std::vector<std::string>{"second:false"});
+    EXPECT_TRUE(shell.harness->hasLogLine("PLAY VIDEO REFUSED: the rewarded video is on screen"));
+    EXPECT_FALSE(shell.harness->hasLogLine("Video Admob Not Available"));
+    EXPECT_TRUE(shell.paused()) << "the game stays paused under the video";
+    EXPECT_EQ(shown->record().showCount(), 1);
     shown->earnReward();
     shown->close();
-    EXPECT_EQ(answered, (std::vector<std::string>{"second:true"}));
+    EXPECT_EQ(answered, (std::vector<std::string>{"second:false", "first:true"}));
+    EXPECT_TRUE(shell.resumed());
+}
+
+TEST(CAdVideoManager, AnyNumberOfRequestsLeaveOneRewardHandler)
+{
+    VideoShell shell(false);
+    for (int i = 0; i < 1000; ++i)
+        CAdVideoManager::s_oAdVideoManager->playVideo({});
+    shell.rewarded()->succeedLoad();
+    std::optional<bool> result;
+    CAdVideoManager::s_oAdVideoManager->playVideo([&](bool r) { result = r; });
+    HeadlessRewardedAd* shown = shell.rewarded();
+    shown->earnReward();
+    shown->close();
+    EXPECT_EQ(shell.harness->countLogLinesContaining("_onRewardEarned"), 1);
+    EXPECT_EQ(result, std::optional<bool>(true));
 }
 
 TEST(CAdVideoManager, NoVideoResumesAtOnceAndAnswersNoOne)

@@ -239,5 +239,68 @@ TEST(CAdsManager, WithOneProviderAFailureRetriesTheSameProviderAndARestartKeepsA
     EXPECT_EQ(retried->record().showCount(), 1);
 }
 
+TEST(CAdsManager, OneFullWindowAdAtATimeAndAShowWhileOneIsUpIsRefusedAndAnsweredAtOnce)
+{
+    // Either format on screen, the other asked for: refused with a line naming the one up,
+    // its callback run at once, nothing shown; after the close the next show goes ahead.
+    for (bool interstitialFirst : {true, false}) {
+        SCOPED_TRACE(interstitialFirst);
+        AdsShell shell;
+        shell.settle();
+        HeadlessInterstitialAd* interstitial = shell.interstitial(0);
+        HeadlessRewardedAd* rewarded = shell.ads().lastRewarded();
+        interstitial->succeedLoad();
+        rewarded->succeedLoad();
+        std::vector<std::string> answered;
+        auto show = [&](bool asInterstitial) {
+            auto answer = [&answered, asInterstitial](const ParamList&) {
+                answered.push_back(asInterstitial ? "interstitial" : "rewarded");
+            };
+            if (asInterstitial)
+                shell.manager().showInterstitial(answer);
+            else
+                shell.manager().showRewarded(answer);
+        };
+        show(interstitialFirst);
+        const char* up = interstitialFirst ? "interstitial" : "rewarded video";
+        EXPECT_STREQ(shell.manager().fullWindowAdShown(), up);
+        show(!interstitialFirst);
+        show(interstitialFirst);
+        EXPECT_EQ(interstitial->record().showCount() + rewarded->record().showCount(), 1);
+        EXPECT_EQ(answered.size(), 2u) << "both refused shows answered at once";
+        EXPECT_TRUE(shell.harness->hasLogLine(std::string(interstitialFirst ? "REWARDED" : "INTERSTITIAL") +
+                                              " REFUSED: the " + up + " is on screen"));
+        if (interstitialFirst)
+            interstitial->close();
+        else
+            rewarded->close();
+        EXPECT_EQ(shell.manager().fullWindowAdShown(), nullptr);
+        answered.clear();
+        show(!interstitialFirst);
+        EXPECT_TRUE(answered.empty()) << "the other one, still loaded, now shows";
+        EXPECT_EQ(interstitial->record().showCount() + rewarded->record().showCount(), 2);
+    }
+}
+
+TEST(CAdsManager, ATurnWhileTheInterstitialIsUpKeepsItAndItsCloseAsksForTheNext)
+{
+    AdsShell shell;
+    shell.settle();
+    HeadlessInterstitialAd* shown = shell.interstitial(0);
+    shown->succeedLoad();
+    int closed = 0;
+    shell.manager().showInterstitial([&](const ParamList&) { ++closed; });
+    shell.manager().restartInterstitial();
+    EXPECT_FALSE(shown->destroyed());
+    EXPECT_STREQ(shell.manager().fullWindowAdShown(), "interstitial");
+    const auto before = shell.ads().interstitials().size();
+    shown->close();
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(shell.ads().interstitials().size(), before + 1) << "the close asked for the next at once";
+    // Closed, the next turn restarts as before.
+    shell.manager().restartInterstitial();
+    EXPECT_TRUE(shell.interstitial(0)->destroyed());
+}
+
 } // namespace
 } // namespace vexa
