@@ -4,6 +4,7 @@
 // run: as it is, and with the shell's own components switched off, so the
 // same frame without them is the engine's share; the difference is the
 // shell's own work. Heap allocations are counted per frame for both.
+#include "AllocationCounter.h"
 #include "AudioSource.h"
 #include "BoxCollider2D.h"
 #include "Camera.h"
@@ -14,26 +15,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <new>
-
-namespace {
-
-std::atomic<std::uint64_t> g_allocations{0};
-
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -112,10 +95,10 @@ void runFrames(benchmark::State& state, bool shellOn)
     RunningShell& s = shell();
     s.setShellComponentsEnabled(shellOn);
     s.fixture.harness->frames(10);
-    const std::uint64_t before = g_allocations.load();
+    const std::uint64_t before = vexa::bench::allocationCount();
     for (auto _ : state)
         s.fixture.harness->frame();
-    const double allocations = static_cast<double>(g_allocations.load() - before);
+    const double allocations = static_cast<double>(vexa::bench::allocationCount() - before);
     state.counters["allocs/frame"] = benchmark::Counter(allocations, benchmark::Counter::kAvgIterations);
     s.setShellComponentsEnabled(true);
 }

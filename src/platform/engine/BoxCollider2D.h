@@ -8,6 +8,7 @@ namespace vexa {
 // DrawList.h): a collider stands where the frontmost drawable of its node is drawn.
 class BoxCollider2D : public Component {
 public:
+    BoxCollider2D* asCollider() final { return this; }
     void readFields(const JsonValue& fields) override;
     const Vec2& size() const { return m_size; }
     void setSize(const Vec2& size) { m_size = size; }

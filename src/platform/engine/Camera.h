@@ -7,6 +7,7 @@ namespace vexa {
 // Fields: "orthographicSize" (half the visible height in game units), "background" [r,g,b,a].
 class Camera : public Component {
 public:
+    Camera* asCamera() final { return this; }
     void readFields(const JsonValue& fields) override;
     float orthographicSize() const { return m_orthographicSize; }
     void setOrthographicSize(float size) { m_orthographicSize = size; }

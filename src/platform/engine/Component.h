@@ -14,6 +14,9 @@
 
 namespace vexa {
 
+class BoxCollider2D;
+class Camera;
+class Drawable;
 class Gui;
 class JsonValue;
 
@@ -30,6 +33,12 @@ public:
     // Fields of the component as written in a scene or template file; called
     // before onCreate. Unknown fields are ignored; bad values are logged.
     virtual void readFields(const JsonValue& fields) {}
+
+    // The roles the frame asks every component about, answered without a dynamic_cast
+    // (which costs more than the rest of a sprite's frame); null when it has not that role.
+    virtual const Drawable* asDrawable() const { return nullptr; }
+    virtual BoxCollider2D* asCollider() { return nullptr; }
+    virtual Camera* asCamera() { return nullptr; }
 
 protected:
     friend class Engine;

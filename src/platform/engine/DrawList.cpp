@@ -1,14 +1,38 @@
 #include "DrawList.h"
 
-#include <tuple>
+#include <bit>
+#include <utility>
 
 namespace vexa {
 
-bool Depth::inFrontOf(const Depth& other) const
+namespace {
+
+// The float's order as an unsigned integer's: negatives flipped whole, positives above them.
+std::uint32_t orderedBits(float value)
 {
-    // Smaller z is nearer: compared negated, so that "greater" is "in front" throughout.
-    return std::tuple(layer, gui, order, -z, sequence) >
-           std::tuple(other.layer, other.gui, other.order, -other.z, other.sequence);
+    const auto bits = std::bit_cast<std::uint32_t>(value + 0.0f); // -0 counts as 0
+    return bits & 0x80000000u ? ~bits : bits | 0x80000000u;
+}
+
+} // namespace
+
+DepthKey Depth::key() const
+{
+    // Smaller z is nearer: its negation grows toward the viewer, like everything else here.
+    const std::uint64_t orderBits = static_cast<std::uint32_t>(order) ^ 0x80000000u;
+    return {(std::uint64_t{layer == Layer::Overlay} << 33) | (std::uint64_t{gui} << 32) | orderBits,
+            (std::uint64_t{orderedBits(-z)} << 32) | static_cast<std::uint32_t>(sequence)};
+}
+
+void DrawItem::reset()
+{
+    std::string keptFile = std::move(file);
+    std::string keptText = std::move(text);
+    *this = DrawItem{};
+    file = std::move(keptFile);
+    file.clear();
+    text = std::move(keptText);
+    text.clear();
 }
 
 } // namespace vexa

@@ -4,7 +4,9 @@
 #include "Math.h"
 #include "Node.h"
 
+#include <compare>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,14 @@ enum class Layer { Scene, Overlay };
 
 enum class TextAlign { Left, Center, Right };
 
+// A depth as two numbers: the greater key is nearer the viewer. Sorting by it costs no
+// more than comparing two integers.
+struct DepthKey {
+    std::uint64_t high = 0; // layer, GUI, draw order
+    std::uint64_t low = 0;  // z, scene order
+    auto operator<=>(const DepthKey&) const = default;
+};
+
 // The one "in front" rule of drawing and of hit testing. Nearer the viewer: the overlay
 // layer before the scene layer; in a layer, GUI labels before sprites and texts; then
 // the higher draw order; then the smaller world z (nearer the camera); then the later in
@@ -24,8 +34,9 @@ struct Depth {
     bool gui = false;
     int order = 0;
     float z = 0;
-    std::size_t sequence = 0; // position in scene order
-    bool inFrontOf(const Depth& other) const;
+    std::size_t sequence = 0; // position in scene order (the first 2^32 told apart)
+    DepthKey key() const;
+    bool inFrontOf(const Depth& other) const { return key() > other.key(); }
     bool operator==(const Depth&) const = default;
 };
 
@@ -55,6 +66,9 @@ struct DrawItem {
     bool overflow = false;             // Label: drawn on past the box, not cut at it
     Color outlineColor{0, 0, 0, 0};    // Text: alpha 0, no outline
     float outlinePixels = 0;
+    // Back to a default item, keeping the strings' storage, so that a steady frame
+    // refills its items without allocating.
+    void reset();
     bool operator==(const DrawItem&) const = default;
 };
 

@@ -19,6 +19,7 @@ struct DrawView {
 
 class Drawable : public Component {
 public:
+    const Drawable* asDrawable() const final { return this; }
     // Between drawables of one layer: the higher is drawn in front (Depth).
     int order() const { return m_order; }
     void setOrder(int order) { m_order = order; }

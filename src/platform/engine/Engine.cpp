@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <tuple>
 #include <utility>
 
 namespace vexa {
@@ -154,13 +155,34 @@ Node* Engine::nodeById(NodeId id) const
     return it == m_nodes.end() ? nullptr : it->second;
 }
 
-std::vector<NodeId> Engine::sceneOrder() const
+template <class F>
+bool Engine::visitSceneOrder(F&& f) const
 {
-    std::vector<NodeId> ids;
-    ids.reserve(m_nodes.size());
+    auto visit = [&f](auto& self, Node& node, Layer inherited) -> bool {
+        if (node.isDestroyPending() || !node.activeSelf())
+            return false;
+        const Layer layer = node.overlaySelf() ? Layer::Overlay : inherited;
+        if (f(node, layer))
+            return true;
+        for (auto& child : node.children())
+            if (self(self, *child, layer))
+                return true;
+        return false;
+    };
     for (auto& root : m_roots)
-        appendSubtree(*root, true, ids);
-    return ids;
+        if (visit(visit, *root, Layer::Scene))
+            return true;
+    return false;
+}
+
+const std::vector<Engine::LayeredNode>& Engine::snapshotSceneOrder()
+{
+    m_phaseOrder.clear();
+    visitSceneOrder([this](Node& node, Layer layer) {
+        m_phaseOrder.push_back({&node, layer});
+        return false;
+    });
+    return m_phaseOrder;
 }
 
 std::vector<NodeId> Engine::sceneOrderAll() const
@@ -172,29 +194,15 @@ std::vector<NodeId> Engine::sceneOrderAll() const
     return ids;
 }
 
-std::vector<Engine::LayeredNode> Engine::layeredSceneOrder() const
-{
-    std::vector<LayeredNode> nodes;
-    nodes.reserve(m_nodes.size());
-    auto append = [&nodes](auto& self, const Node& node, Layer inherited) -> void {
-        if (node.isDestroyPending() || !node.activeSelf())
-            return;
-        const Layer layer = node.overlaySelf() ? Layer::Overlay : inherited;
-        nodes.push_back({node.id(), layer});
-        for (auto& child : node.children())
-            self(self, *child, layer);
-    };
-    for (auto& root : m_roots)
-        append(append, *root, Layer::Scene);
-    return nodes;
-}
-
 Node* Engine::find(std::string_view name) const
 {
-    for (NodeId id : sceneOrder())
-        if (Node* node = nodeById(id); node && node->name() == name)
-            return node;
-    return nullptr;
+    Node* found = nullptr;
+    visitSceneOrder([&](Node& node, Layer) {
+        if (node.name() == name)
+            found = &node;
+        return found != nullptr;
+    });
+    return found;
 }
 
 template <class F>
@@ -381,7 +389,7 @@ Result<Node*> Engine::buildNode(const JsonValue& description, Node* parent, int 
         node->setLocalScale(scale);
     bool active = true;
     if (field::readBool(description, "active", active, m_log))
-        node->m_active = active;
+        node->setActive(active);
     bool overlay = false;
     if (field::readBool(description, "overlay", overlay, m_log))
         node->m_overlay = overlay;
@@ -452,12 +460,11 @@ void Engine::tick(float frameSeconds)
         dispatchFocus();
         createPending();
         startPending();
-        for (NodeId id : sceneOrder())
-            if (Node* node = nodeById(id))
-                forEachLiveComponent(*node, [](Component& c) {
-                    if (c.m_started)
-                        c.onUpdate();
-                });
+        for (const LayeredNode& entry : snapshotSceneOrder())
+            forEachLiveComponent(*entry.node, [](Component& c) {
+                if (c.m_started)
+                    c.onUpdate();
+            });
         dispatchPointer();
         m_routines.advance();
         m_tweens.advance(m_clock.deltaTime());
@@ -472,19 +479,18 @@ void Engine::tick(float frameSeconds)
 void Engine::dispatchFocus()
 {
     for (bool hasFocus : m_input.focusChanges)
-        for (NodeId id : sceneOrder())
-            if (Node* node = nodeById(id))
-                forEachLiveComponent(*node, [hasFocus](Component& c) { c.onApplicationFocus(hasFocus); });
+        for (const LayeredNode& entry : snapshotSceneOrder())
+            forEachLiveComponent(*entry.node, [hasFocus](Component& c) { c.onApplicationFocus(hasFocus); });
 }
 
 void Engine::createPending()
 {
-    for (NodeId id : sceneOrder()) {
-        Node* node = nodeById(id);
-        for (std::size_t i = 0; node && i < node->m_components.size(); ++i) {
-            if (node->m_destroyPending || !node->activeInHierarchy())
+    for (const LayeredNode& entry : snapshotSceneOrder()) {
+        Node& node = *entry.node;
+        for (std::size_t i = 0; i < node.m_components.size(); ++i) {
+            if (node.m_destroyPending || !node.activeInHierarchy())
                 break;
-            createComponent(*node->m_components[i]);
+            createComponent(*node.m_components[i]);
         }
     }
 }
@@ -493,14 +499,13 @@ void Engine::startPending()
 {
     // Every creation handler of this phase has run, so a start handler can
     // rely on the other components of its load being created.
-    for (NodeId id : sceneOrder())
-        if (Node* node = nodeById(id))
-            forEachLiveComponent(*node, [](Component& c) {
-                if (!c.m_started) {
-                    c.m_started = true;
-                    c.onStart();
-                }
-            });
+    for (const LayeredNode& entry : snapshotSceneOrder())
+        forEachLiveComponent(*entry.node, [](Component& c) {
+            if (!c.m_started) {
+                c.m_started = true;
+                c.onStart();
+            }
+        });
 }
 
 void Engine::dispatchPointer()
@@ -549,15 +554,12 @@ void Engine::drawGui()
 {
     m_gui.clear();
     m_labelOwners.clear();
-    const std::vector<LayeredNode> order = layeredSceneOrder();
+    const std::vector<LayeredNode>& order = snapshotSceneOrder();
     for (std::size_t sequence = 0; sequence < order.size(); ++sequence) {
-        Node* node = nodeById(order[sequence].id);
-        if (!node)
-            continue;
-        forEachLiveComponent(*node, [this](Component& c) { c.onGui(m_gui); });
+        forEachLiveComponent(*order[sequence].node, [this](Component& c) { c.onGui(m_gui); });
         const Depth depth{order[sequence].layer, true, 0, 0, sequence};
         while (m_labelOwners.size() < m_gui.labels().size())
-            m_labelOwners.emplace_back(order[sequence].id, depth);
+            m_labelOwners.emplace_back(order[sequence].node->id(), depth);
     }
     buildDrawList(order);
     if (m_renderer)
@@ -566,40 +568,60 @@ void Engine::drawGui()
 
 void Engine::buildDrawList(const std::vector<LayeredNode>& order)
 {
-    m_drawList.items.clear();
     m_drawList.overlayTapAreas.clear();
+    m_drawSources.clear();
     const Camera* camera = mainCamera();
     m_drawList.background = camera ? camera->background() : Color{0, 0, 0, 1};
+    std::optional<DrawView> view;
     if (camera) {
-        const DrawView view(*camera, static_cast<float>(m_platform.screen().height()));
+        view.emplace(*camera, static_cast<float>(m_platform.screen().height()));
         for (std::size_t sequence = 0; sequence < order.size(); ++sequence) {
             // A GUI handler may have deactivated or destroyed a node since.
-            const Node* node = nodeById(order[sequence].id);
-            if (node && !node->isDestroyPending() && node->activeInHierarchy())
-                appendDrawn(view, *node, {order[sequence].layer, false, 0, node->worldPosition().z, sequence});
+            const Node& node = *order[sequence].node;
+            if (!node.isDestroyPending() && node.activeInHierarchy())
+                collectDrawn(*view, node, {order[sequence].layer, false, 0, node.worldPosition().z, sequence});
         }
     }
-    appendLabels();
+    for (std::size_t i = 0; i < m_gui.labels().size(); ++i)
+        addDrawSource(m_labelOwners[i].second, m_labelOwners[i].first, nullptr, i);
     // Back to front; items of one node keep the order of its components.
-    std::stable_sort(m_drawList.items.begin(), m_drawList.items.end(),
-                     [](const DrawItem& a, const DrawItem& b) { return b.depth.inFrontOf(a.depth); });
+    std::sort(m_drawSources.begin(), m_drawSources.end(), [](const DrawSource& a, const DrawSource& b) {
+        return std::tie(a.key, a.arrival) < std::tie(b.key, b.arrival);
+    });
+    std::vector<DrawItem>& items = m_drawList.items;
+    std::size_t count = 0;
+    for (const DrawSource& source : m_drawSources) {
+        if (count == items.size())
+            items.emplace_back();
+        DrawItem& item = items[count];
+        item.reset();
+        if (source.drawable) {
+            if (!source.drawable->draw(*view, item))
+                continue;
+        } else {
+            fillLabel(m_gui.labels()[source.label], item);
+        }
+        item.depth = source.depth;
+        item.node = source.node;
+        ++count;
+    }
+    items.resize(count);
 }
 
-void Engine::appendDrawn(const DrawView& view, const Node& node, Depth depth)
+void Engine::addDrawSource(const Depth& depth, NodeId node, const Drawable* drawable, std::size_t label)
+{
+    m_drawSources.push_back({depth, node, drawable, label, depth.key(), m_drawSources.size()});
+}
+
+void Engine::collectDrawn(const DrawView& view, const Node& node, Depth depth)
 {
     for (auto& component : node.components()) {
         if (!component->m_created || !component->m_enabled)
             continue;
-        if (const auto* drawable = dynamic_cast<const Drawable*>(component.get())) {
-            DrawItem item;
-            if (!drawable->draw(view, item))
-                continue;
-            item.depth = depth;
-            item.depth.order = drawable->order();
-            item.node = node.id();
-            m_drawList.items.push_back(std::move(item));
-        } else if (const auto* collider = dynamic_cast<const BoxCollider2D*>(component.get());
-                   collider && depth.layer == Layer::Overlay) {
+        if (const Drawable* drawable = component->asDrawable()) {
+            depth.order = drawable->order();
+            addDrawSource(depth, node.id(), drawable, 0);
+        } else if (const BoxCollider2D* collider = component->asCollider(); collider && depth.layer == Layer::Overlay) {
             const BoxCollider2D::Bounds box = collider->worldBounds();
             const Vec2 topLeft = view.toScreen({box.min.x, box.max.y, 0});
             const Vec2 bottomRight = view.toScreen({box.max.x, box.min.y, 0});
@@ -609,43 +631,38 @@ void Engine::appendDrawn(const DrawView& view, const Node& node, Depth depth)
     }
 }
 
-void Engine::appendLabels()
+void Engine::fillLabel(const GuiLabel& label, DrawItem& item)
 {
-    const std::vector<GuiLabel>& labels = m_gui.labels();
-    for (std::size_t i = 0; i < labels.size(); ++i) {
-        const GuiLabel& label = labels[i];
-        DrawItem item;
-        item.kind = DrawItem::Kind::Label;
-        item.node = m_labelOwners[i].first;
-        item.depth = m_labelOwners[i].second;
-        item.rect = {label.x, label.y, label.width, label.height};
-        item.text = label.text;
-        item.pixelSize = static_cast<float>(std::max(1, label.fontPixels));
-        item.color = label.color;
-        item.wrap = true;
-        item.overflow = label.overflow;
-        m_drawList.items.push_back(std::move(item));
-    }
+    item.kind = DrawItem::Kind::Label;
+    item.rect = {label.x, label.y, label.width, label.height};
+    item.text = label.text;
+    item.pixelSize = static_cast<float>(std::max(1, label.fontPixels));
+    item.color = label.color;
+    item.wrap = true;
+    item.overflow = label.overflow;
 }
 
 // --- queries ---------------------------------------------------------------
 
 Camera* Engine::mainCamera() const
 {
-    for (NodeId id : sceneOrder())
-        if (Node* node = nodeById(id))
-            for (auto& component : node->components())
-                if (auto* camera = dynamic_cast<Camera*>(component.get()); camera && camera->enabled())
-                    return camera;
-    return nullptr;
+    Camera* found = nullptr;
+    visitSceneOrder([&found](Node& node, Layer) {
+        for (auto& component : node.components())
+            if (Camera* camera = component->asCamera(); camera && camera->enabled()) {
+                found = camera;
+                return true;
+            }
+        return false;
+    });
+    return found;
 }
 
 int Engine::drawOrderOf(const Node& node)
 {
     std::optional<int> highest;
     for (auto& component : node.components())
-        if (const auto* drawable = dynamic_cast<const Drawable*>(component.get());
-            drawable && drawable->m_created && drawable->m_enabled)
+        if (const Drawable* drawable = component->asDrawable(); drawable && drawable->m_created && drawable->m_enabled)
             highest = std::max(highest.value_or(drawable->order()), drawable->order());
     return highest.value_or(0);
 }
@@ -658,22 +675,21 @@ BoxCollider2D* Engine::hitTest(const Vec2& screenPixels) const
     Vec2 world = camera->screenToWorld(screenPixels);
     BoxCollider2D* best = nullptr;
     Depth bestDepth;
-    const std::vector<LayeredNode> order = layeredSceneOrder();
-    for (std::size_t sequence = 0; sequence < order.size(); ++sequence) {
-        Node* node = nodeById(order[sequence].id);
-        if (!node)
-            continue;
-        for (auto& component : node->components()) {
-            auto* collider = dynamic_cast<BoxCollider2D*>(component.get());
+    std::size_t sequence = 0;
+    visitSceneOrder([&](Node& node, Layer layer) {
+        for (auto& component : node.components()) {
+            BoxCollider2D* collider = component->asCollider();
             if (!collider || !collider->containsWorldPoint(world))
                 continue;
-            const Depth depth{order[sequence].layer, false, drawOrderOf(*node), node->worldPosition().z, sequence};
+            const Depth depth{layer, false, drawOrderOf(node), node.worldPosition().z, sequence};
             if (!best || depth.inFrontOf(bestDepth)) {
                 best = collider;
                 bestDepth = depth;
             }
         }
-    }
+        ++sequence;
+        return false;
+    });
     return best;
 }
 

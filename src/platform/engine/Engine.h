@@ -48,6 +48,7 @@ namespace vexa {
 
 class Camera;
 class BoxCollider2D;
+class Drawable;
 struct DrawView;
 namespace field {
 class ReadAudit;
@@ -137,14 +138,18 @@ private:
     // Creation handlers of a load, in scene order, for the subtree under root.
     void createLoaded(Node& root);
     void createComponent(Component& component);
-    // Ids of the live nodes active in the hierarchy, in scene order (depth first, as written).
-    std::vector<NodeId> sceneOrder() const;
+    // Calls f(node, layer) on the live nodes active in the hierarchy, in scene order (depth
+    // first, as written), with the layer each is drawn in, until f returns true.
+    template <class F>
+    bool visitSceneOrder(F&& f) const;
     struct LayeredNode {
-        NodeId id;
+        Node* node;
         Layer layer;
     };
-    // The same order, with the layer each node is drawn in.
-    std::vector<LayeredNode> layeredSceneOrder() const;
+    // That order, for a phase of the frame to walk while its handlers change the tree, in a
+    // buffer kept from frame to frame. Nodes are freed only between phases (destroys, scene
+    // loads), so the pointers hold for the phase.
+    const std::vector<LayeredNode>& snapshotSceneOrder();
     // The highest draw order among the node's live drawables; 0 when it has none.
     static int drawOrderOf(const Node& node);
     // The same order, inactive nodes included (pending destroys still left out).
@@ -160,13 +165,22 @@ private:
     void dispatchPointer();
     void flushDestroys();
     void drawGui();
+    // What puts an item in the draw list, sorted before any item is filled.
+    struct DrawSource {
+        Depth depth;
+        NodeId node;
+        const Drawable* drawable; // null: a GUI label
+        std::size_t label;        // which one
+        DepthKey key;
+        std::size_t arrival;
+    };
     // From the nodes of the GUI pass, in its order.
     void buildDrawList(const std::vector<LayeredNode>& order);
+    void addDrawSource(const Depth& depth, NodeId node, const Drawable* drawable, std::size_t label);
     // The node's drawables at its depth (their own draw order), and its colliders' areas
     // when it is over the page.
-    void appendDrawn(const DrawView& view, const Node& node, Depth depth);
-    // This frame's GUI labels, at the depths of the nodes that made them.
-    void appendLabels();
+    void collectDrawn(const DrawView& view, const Node& node, Depth depth);
+    static void fillLabel(const GuiLabel& label, DrawItem& item);
 
     Platform& m_platform;
     Log m_log;
@@ -180,6 +194,8 @@ private:
     // The node, layer and scene position of each of this frame's GUI labels.
     std::vector<std::pair<NodeId, Depth>> m_labelOwners;
     DrawList m_drawList;
+    std::vector<DrawSource> m_drawSources;
+    std::vector<LayeredNode> m_phaseOrder;
     Renderer* m_renderer = nullptr;
     InputFrame m_input;
 

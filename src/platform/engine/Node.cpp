@@ -28,17 +28,47 @@ Node::~Node()
 
 bool Node::activeInHierarchy() const
 {
-    for (const Node* n = this; n; n = n->m_parent)
-        if (!n->m_active)
-            return false;
-    return true;
+    refreshHierarchy();
+    return m_activeInHierarchy;
 }
 
 void Node::setActive(bool active)
 {
     // Components that never came to life are picked up by the next creation
     // phase once the node is active in the hierarchy.
+    if (m_active == active)
+        return;
     m_active = active;
+    markHierarchyStale();
+}
+
+void Node::markHierarchyStale()
+{
+    if (m_hierarchyStale)
+        return;
+    m_hierarchyStale = true;
+    for (auto& child : m_children)
+        child->markHierarchyStale();
+}
+
+void Node::refreshHierarchy() const
+{
+    if (!m_hierarchyStale)
+        return;
+    if (m_parent) {
+        m_parent->refreshHierarchy();
+        const Vec3& origin = m_parent->m_worldPosition;
+        const Vec3& scale = m_parent->m_worldScale;
+        m_worldPosition = {origin.x + m_localPosition.x * scale.x, origin.y + m_localPosition.y * scale.y,
+                           origin.z + m_localPosition.z * scale.z};
+        m_worldScale = {scale.x * m_localScale.x, scale.y * m_localScale.y, scale.z * m_localScale.z};
+        m_activeInHierarchy = m_active && m_parent->m_activeInHierarchy;
+    } else {
+        m_worldPosition = m_localPosition;
+        m_worldScale = m_localScale;
+        m_activeInHierarchy = m_active;
+    }
+    m_hierarchyStale = false;
 }
 
 Node* Node::createChild(std::string name)
@@ -61,6 +91,7 @@ void Node::setParent(Node* newParent)
     std::unique_ptr<Node> self = m_engine->detach(*this);
     VEXA_FAIL_COND_V(!self, , "node is not in the scene");
     // The local transform is kept, as instantiating under a parent does.
+    markHierarchyStale();
     if (newParent) {
         m_parent = newParent;
         newParent->m_children.push_back(std::move(self));
@@ -96,36 +127,42 @@ Node* Node::findChild(std::string_view path) const
     }
 }
 
+void Node::setLocalPosition(const Vec3& position)
+{
+    m_localPosition = position;
+    markHierarchyStale();
+}
+
+void Node::setLocalScale(const Vec3& scale)
+{
+    m_localScale = scale;
+    markHierarchyStale();
+}
+
 Vec3 Node::worldPosition() const
 {
-    if (!m_parent)
-        return m_localPosition;
-    Vec3 origin = m_parent->worldPosition();
-    Vec3 scale = m_parent->worldScale();
-    return {origin.x + m_localPosition.x * scale.x, origin.y + m_localPosition.y * scale.y,
-            origin.z + m_localPosition.z * scale.z};
+    refreshHierarchy();
+    return m_worldPosition;
 }
 
 void Node::setWorldPosition(const Vec3& position)
 {
     if (!m_parent) {
-        m_localPosition = position;
+        setLocalPosition(position);
         return;
     }
     Vec3 origin = m_parent->worldPosition();
     Vec3 scale = m_parent->worldScale();
     // A parent scaled to zero on an axis maps every local value to the same
     // point; keep the offset unscaled there rather than dividing by zero.
-    m_localPosition = {divideOrKeep(position.x - origin.x, scale.x), divideOrKeep(position.y - origin.y, scale.y),
-                       divideOrKeep(position.z - origin.z, scale.z)};
+    setLocalPosition({divideOrKeep(position.x - origin.x, scale.x), divideOrKeep(position.y - origin.y, scale.y),
+                      divideOrKeep(position.z - origin.z, scale.z)});
 }
 
 Vec3 Node::worldScale() const
 {
-    if (!m_parent)
-        return m_localScale;
-    Vec3 parent = m_parent->worldScale();
-    return {parent.x * m_localScale.x, parent.y * m_localScale.y, parent.z * m_localScale.z};
+    refreshHierarchy();
+    return m_worldScale;
 }
 
 Component* Node::attach(std::unique_ptr<Component> component)

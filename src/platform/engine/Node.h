@@ -51,9 +51,9 @@ public:
 
     // Local transform, relative to the parent; game units, x right, y up.
     const Vec3& localPosition() const { return m_localPosition; }
-    void setLocalPosition(const Vec3& position) { m_localPosition = position; }
+    void setLocalPosition(const Vec3& position);
     const Vec3& localScale() const { return m_localScale; }
-    void setLocalScale(const Vec3& scale) { m_localScale = scale; }
+    void setLocalScale(const Vec3& scale);
     Vec3 worldPosition() const;
     void setWorldPosition(const Vec3& position);
     Vec3 worldScale() const;
@@ -86,6 +86,13 @@ public:
 
 private:
     friend class Engine;
+    // The world transform and the activity in the hierarchy are kept until the node or an
+    // ancestor changes, so that reading them costs the same at any depth. A stale node's whole
+    // subtree is stale (a change marks the subtree; a node is refreshed after its parent), so
+    // marking stops at a node already stale.
+    void markHierarchyStale();
+    void refreshHierarchy() const;
+
     Engine* m_engine;
     NodeId m_id;
     std::string m_name;
@@ -98,6 +105,10 @@ private:
     std::vector<std::unique_ptr<Component>> m_components;
     Vec3 m_localPosition{0, 0, 0};
     Vec3 m_localScale{1, 1, 1};
+    mutable bool m_hierarchyStale = true;
+    mutable bool m_activeInHierarchy = true;
+    mutable Vec3 m_worldPosition{0, 0, 0};
+    mutable Vec3 m_worldScale{1, 1, 1};
 };
 
 // A long-lived reference to a node that others may destroy: resolved through the engine.

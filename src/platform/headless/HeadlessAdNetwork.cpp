@@ -200,7 +200,11 @@ HeadlessRewardedAd* HeadlessAdNetwork::lastRewarded() const
 
 void HeadlessAdNetwork::advanceFrame()
 {
-    auto deliver = [](auto ads) { // a copy: a handler may create more ads
+    auto deliver = [](const auto& live) {
+        // Over a copy, as a handler may create more ads; a frame with no answer copies nothing.
+        if (std::none_of(live.begin(), live.end(), [](const auto& ad) { return ad->m_loads.hasAnswer(); }))
+            return;
+        const auto ads = live;
         for (auto& ad : ads) {
             auto answer = ad->m_loads.takeAnswer();
             if (!answer)

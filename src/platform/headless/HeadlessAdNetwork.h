@@ -35,6 +35,7 @@ public:
     void load(const AdRequest& request);
     // The answer due at this frame, once.
     std::optional<AdAnswer> takeAnswer() { return std::exchange(m_pending, std::nullopt); }
+    bool hasAnswer() const { return m_pending.has_value(); }
     void cancelAnswer() { m_pending.reset(); }
 
 private:

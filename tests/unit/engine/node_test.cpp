@@ -84,6 +84,42 @@ TEST_F(NodeTest, WorldTransformComposesParentScaleAndPosition)
     EXPECT_EQ(grandchild->worldPosition(), (Vec3{0, 0, 0}));
 }
 
+// World transforms and activity are kept between reads: every change to a node or an
+// ancestor (position, scale, activity, parent) must reach what its descendants report.
+TEST_F(NodeTest, ADescendantSeesEveryChangeAboveItAfterItWasRead)
+{
+    Node* root = engine().createNode("root");
+    Node* middle = root->createChild("middle");
+    Node* leaf = middle->createChild("leaf");
+    leaf->setLocalPosition({1, 1, 1});
+    Node* elsewhere = engine().createNode("elsewhere");
+    elsewhere->setLocalPosition({100, 0, 0});
+    elsewhere->setLocalScale({3, 3, 3});
+
+    struct Step {
+        const char* change;
+        void (*apply)(Node& root, Node& middle, Node& elsewhere);
+        Vec3 leafWorld;
+        bool leafActive;
+    };
+    const Step steps[] = {
+        {"as built", [](Node&, Node&, Node&) {}, {1, 1, 1}, true},
+        {"root moved", [](Node& r, Node&, Node&) { r.setLocalPosition({10, 0, 0}); }, {11, 1, 1}, true},
+        {"root scaled", [](Node& r, Node&, Node&) { r.setLocalScale({2, 2, 2}); }, {12, 2, 2}, true},
+        {"middle put at a world point", [](Node&, Node& m, Node&) { m.setWorldPosition({0, 0, 0}); }, {2, 2, 2}, true},
+        {"root deactivated", [](Node& r, Node&, Node&) { r.setActive(false); }, {2, 2, 2}, false},
+        {"middle moved under another root", [](Node&, Node& m, Node& e) { m.setParent(&e); }, {88, 3, 3}, true},
+        {"that root deactivated", [](Node&, Node&, Node& e) { e.setActive(false); }, {88, 3, 3}, false},
+        {"middle made a root", [](Node&, Node& m, Node&) { m.setParent(nullptr); }, {-4, 1, 1}, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.change);
+        step.apply(*root, *middle, *elsewhere);
+        EXPECT_EQ(leaf->worldPosition(), step.leafWorld);
+        EXPECT_EQ(leaf->activeInHierarchy(), step.leafActive);
+    }
+}
+
 TEST_F(NodeTest, SetParentMovesTheSubtreeAndRefusesACycle)
 {
     Node* general = m_panel->findChild("general_panel");
