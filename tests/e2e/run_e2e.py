@@ -1382,6 +1382,68 @@ def case_overlay_desktop(ctx):
     case_overlay(ctx, desktop=ctx.desktop())
 
 
+def root_pixels(display, left, top, width, height):
+    """Rows of (r, g, b) of that part of the X server's own picture of its screen (what a
+    player sees, not the shell's grab of its window)."""
+    raw = subprocess.run(['import', '-display', display, '-window', 'root', '-crop',
+                          '%dx%d+%d+%d' % (width, height, left, top), '+repage', '-depth', '8', 'rgb:-'],
+                         stdout=subprocess.PIPE, stderr=subprocess.PIPE, check=True, timeout=WAIT_SECONDS).stdout
+    expect(len(raw) == width * height * 3, 'import gave %d bytes for %dx%d' % (len(raw), width, height))
+    return [[tuple(raw[(y * width + x) * 3:(y * width + x) * 3 + 3]) for x in range(width)] for y in range(height)]
+
+
+def wait_for_root(display, box, problem_in, timeout=WAIT_SECONDS):
+    """Waits until problem_in(rows) finds nothing wrong with that part of the X server's
+    picture; fails with the last problem found."""
+    deadline = time.monotonic() + timeout
+    while True:
+        problem = problem_in(root_pixels(display, *box))
+        if problem is None:
+            return
+        if time.monotonic() > deadline:
+            raise Failure(problem)
+        time.sleep(0.1)
+
+
+ROW_PAGE_COLOUR = (32, 64, 96)  # the row page's background, #204060
+
+
+def row_strip_problem(rows, wanted):
+    """None when every pixel of rows is the page's colour (wanted True) or when some are
+    not (wanted False)."""
+    other = [(x, y, p) for y, row in enumerate(rows) for x, p in enumerate(row) if p != ROW_PAGE_COLOUR]
+    if wanted and other:
+        return '%d pixels of the row are not the page\'s colour, the first %s' % (len(other), other[:3])
+    if not wanted and not other:
+        return 'the row shows only the page\'s colour'
+    return None
+
+
+def case_row_trails(ctx):
+    """Over a still page, in a real window: the five optional buttons slide in, are drawn
+    over the page, and once the page has hidden them the X server shows only the page's
+    colour where they were, in every drawing mode of the page."""
+    for gpu in ('off', 'auto', 'force'):
+        desktop = ctx.desktop('1200x1000')
+        script = os.path.join(ctx.tmp, 'row-%s.txt' % gpu)
+        with open(script, 'w') as f:
+            f.write('0 wait-shown\n0 press but_pause\n')
+        shell = ctx.start('row', env=desktop.env, data_dir=os.path.join(ctx.tmp, 'data-' + gpu),
+                          extra=['--device', '900x540@160', '--gpu', gpu, '--script', script])
+        shell.wait_for(r'^ROW SHOWN$')
+        pointer = XUser(desktop.env['DISPLAY'])
+        try:
+            left, top = pointer.window_at_size(900, 540)
+        finally:
+            pointer.close()
+        # The left column of the landscape row, below the top crop, above Home and Config.
+        strip = (left, top, 140, 300)
+        wait_for_root(desktop.env['DISPLAY'], strip, lambda rows: row_strip_problem(rows, False))
+        shell.wait_for(r'^ROW HIDDEN$')
+        wait_for_root(desktop.env['DISPLAY'], strip, lambda rows: row_strip_problem(rows, True))
+        shell.stop()
+
+
 NATIVE_PAGE_COLOUR = (32, 64, 96)  # the native pages' background, #204060
 SHOWN, HIDDEN = r'^TRACE \S+ setVisible true$', r'^TRACE \S+ setVisible false$'
 # A press on the dim waits until the question is there, and the dim swallows the tap.
@@ -1961,6 +2023,7 @@ CASES = {
     'quit-saves': case_quit_saves,
     'window-close': case_window_close,
     'quiet': case_quiet,
+    'row-trails': case_row_trails,
     'folder-names': case_folder_names,
     'screenshot-failed': case_screenshot_failed,
 }

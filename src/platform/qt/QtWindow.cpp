@@ -68,7 +68,19 @@ void QtWindow::fitToScreen()
 void QtWindow::drawingChanged()
 {
     update();
-    m_overlay->refresh(m_scale);
+    repaintUncovered(m_overlay->refresh(m_scale));
+}
+
+void QtWindow::repaintUncovered(const QRegion& uncovered)
+{
+    if (uncovered.isEmpty() || !m_webView)
+        return;
+    // The web view's widgets paint again only what its page redrew: where the layer over
+    // them went away (a button slid on or hidden) a still page would keep showing the layer
+    // there until it next drew. Asked here, they paint the page's last picture.
+    m_webView->update(uncovered.translated(-m_webView->pos()));
+    for (QWidget* part : m_webView->findChildren<QWidget*>())
+        part->update(uncovered.translated(-part->mapTo(this, QPoint(0, 0))));
 }
 
 void QtWindow::setWebView(QWidget* view)
@@ -199,7 +211,7 @@ void QtWindow::resizeEvent(QResizeEvent*)
     QtTrace::line("window " + std::to_string(width()) + "x" + std::to_string(height()) +
                   (isFullScreen() ? " full screen" : ""));
     placeWebView();
-    m_overlay->refresh(m_scale);
+    repaintUncovered(m_overlay->refresh(m_scale));
 }
 
 } // namespace vexa

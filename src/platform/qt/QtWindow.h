@@ -67,6 +67,7 @@ protected:
 
 private:
     void placeWebView();
+    void repaintUncovered(const QRegion& uncovered);
 
     QtScreen& m_screen;
     QtRenderer& m_renderer;
