@@ -1,5 +1,7 @@
 #pragma once
-// Prefs on SQLite: one row per key, WAL journal, synchronous NORMAL.
+// Prefs on SQLite: one row per key, WAL journal, synchronous NORMAL. Opening tries a
+// failing database again a few times; a damaged one is set aside and what it holds
+// that can be read is carried into a fresh one (DatabaseSalvage).
 #include "Prefs.h"
 
 #include <memory>
@@ -21,12 +23,17 @@ public:
 
     // The open connection, shared with other local stores of the same database.
     sqlite3* connection() const { return m_db; }
+    // The log line of a salvage done while opening ("PREFS SALVAGED: ..."); empty when none was.
+    const std::string& salvageReport() const { return m_salvageReport; }
 
 private:
     explicit SqlitePrefs(sqlite3* db);
+    // code: SQLite's result code of the failure.
+    static Result<std::unique_ptr<SqlitePrefs>> openOnce(const std::string& databasePath, int& code);
     struct Statements;
     sqlite3* m_db = nullptr;
     std::unique_ptr<Statements> m_statements;
+    std::string m_salvageReport;
 };
 
 } // namespace vexa

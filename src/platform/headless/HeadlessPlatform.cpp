@@ -1,5 +1,6 @@
 #include "HeadlessPlatform.h"
 
+#include "Engine.h"
 #include "Log.h"
 #include "SqlitePrefs.h"
 #include "UnavailablePrefs.h"
@@ -75,6 +76,10 @@ Prefs& HeadlessPlatform::prefs()
         m_prefs = std::make_unique<UnavailablePrefs>("the data folder is in use by another shell");
     if (!m_prefs) {
         auto opened = SqlitePrefs::open((fs::path(m_dataDir) / "prefs.sqlite").string());
+        if (opened && !(*opened)->salvageReport().empty()) {
+            if (Engine* engine = Engine::current())
+                engine->log().line((*opened)->salvageReport());
+        }
         if (opened)
             m_prefs = std::move(*opened);
         else

@@ -110,6 +110,8 @@ Prefs& QtPlatform::prefs()
     if (!m_prefs) {
         // The connection was made on the worker; from here on only this thread uses it.
         auto opened = m_prefsOpening.get();
+        if (opened && !(*opened)->salvageReport().empty())
+            qtLogLine((*opened)->salvageReport());
         if (opened) {
             // This shell is the database's only user (the data folder's lock keeps a second
             // shell out before it opens anything): its lock, taken at the first read and

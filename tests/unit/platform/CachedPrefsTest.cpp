@@ -121,7 +121,8 @@ TEST(CachedPrefsOnSqlite, AReadThatFailsOnTheDiskIsNeverAnsweredAsAbsent)
     {
         auto store = SqlitePrefs::open(database);
         ASSERT_TRUE(store.ok()) << store.error();
-        ASSERT_TRUE((*store)->setString("saved", "level 5").ok());
+        // Spills into pages of its own, which opening the store does not read.
+        ASSERT_TRUE((*store)->setString("saved", std::string(20000, '5')).ok());
     }
     auto store = SqlitePrefs::open(database);
     ASSERT_TRUE(store.ok()) << store.error();
@@ -134,7 +135,7 @@ TEST(CachedPrefsOnSqlite, AReadThatFailsOnTheDiskIsNeverAnsweredAsAbsent)
     }
     EXPECT_GE(disk.failedReads(), 2);
     disk.stopFailing();
-    EXPECT_EQ(prefs.getString("saved").value(), "level 5");
+    EXPECT_EQ(prefs.getString("saved").value(), std::string(20000, '5'));
 }
 
 } // namespace

@@ -96,11 +96,6 @@ TEST_F(SqlitePrefsTest, OpenReportsWhyItFailed)
     const auto underFile = SqlitePrefs::open((file / "prefs.db").string());
     ASSERT_FALSE(underFile.ok());
     EXPECT_NE(underFile.error().find("cannot create folder"), std::string::npos) << underFile.error();
-
-    std::ofstream(m_dir / "garbage.db") << std::string(4096, 'x');
-    const auto notADatabase = SqlitePrefs::open((m_dir / "garbage.db").string());
-    ASSERT_FALSE(notADatabase.ok());
-    EXPECT_NE(notADatabase.error().find("not a database"), std::string::npos) << notADatabase.error();
 }
 
 // The child writes in a loop and reports each key and value whose setString has returned; the

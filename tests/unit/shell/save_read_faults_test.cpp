@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,20 +22,28 @@ bool startsWith(const std::string& text, const std::string& prefix)
     return text.compare(0, prefix.size(), prefix) == 0;
 }
 
+// Big enough to spill into pages of its own: opening the store walks the tables' pages
+// but reads no value, so the first load of it reads the disk.
+const std::string kLevel5Data = R"({"level":5,"map":")" + std::string(20000, 'm') + "\"}";
+const std::vector<std::string> kLevel5 = {"vexaToGameReceiveSaveData(" + kLevel5Data + ",cb)"};
+
 class SaveReadFaults : public ::testing::Test {
 protected:
     // One launch of the shell on the same data folder.
-    std::unique_ptr<BootedShell> launch()
+    // failuresAtOpen: reads that fail while the store opens.
+    std::unique_ptr<BootedShell> launch(int failuresAtOpen = 0)
     {
         HeadlessOptions options;
         options.dataDir = m_data.path();
         auto shell = std::make_unique<BootedShell>(test::singlePagePackage(), options);
         shell->bootAndInstall();
-        // Opened now, as the desktop shell opens it at its start: the faults hit the reads.
-        shell->platform().prefs();
         m_origin = shell->pageOrigin();
         shell->webView()->clearRecords();
         shell->harness->clearLog();
+        // Opened now, as the desktop shell opens it at its start: later faults hit the reads.
+        m_disk.failReads(failuresAtOpen);
+        shell->platform().prefs();
+        m_disk.stopFailing();
         return shell;
     }
     void post(BootedShell& shell, const std::string& text) { shell.webView()->postMessage(text, m_origin); }
@@ -63,7 +72,7 @@ protected:
     void SetUp() override
     {
         auto first = launch();
-        save(*first, R"({"level":5})");
+        save(*first, kLevel5Data);
         ASSERT_TRUE(logged(*first, "SAVEDATA"));
     }
 
@@ -73,7 +82,6 @@ protected:
     std::string m_origin; // the installed page's, the same at every launch
 };
 
-const std::vector<std::string> kLevel5 = {R"(vexaToGameReceiveSaveData({"level":5},cb))"};
 
 TEST_F(SaveReadFaults, OneFailedReadIsRetriedAndThePageGetsItsSave)
 {
@@ -82,6 +90,14 @@ TEST_F(SaveReadFaults, OneFailedReadIsRetriedAndThePageGetsItsSave)
     EXPECT_EQ(load(*shell), kLevel5);
     EXPECT_EQ(m_disk.failedReads(), 1) << "the fault reached the database's reads";
     EXPECT_FALSE(loggedStarting(*shell, "SAVE READ FAILED"));
+}
+
+TEST_F(SaveReadFaults, AFailedReadWhileTheStoreOpensIsRetriedAndNothingIsSalvaged)
+{
+    auto shell = launch(1);
+    EXPECT_EQ(m_disk.failedReads(), 1);
+    EXPECT_EQ(load(*shell), kLevel5);
+    EXPECT_FALSE(loggedStarting(*shell, "PREFS SALVAGED"));
 }
 
 TEST_F(SaveReadFaults, ASaveThatCannotBeReadGetsNoAnswerAndIsNotOverwritten)
@@ -122,6 +138,22 @@ TEST_F(SaveReadFaults, TheRefusalLastsUntilAReadSucceedsAndEndsWithTheLaunch)
 
     auto relaunched = launch();
     EXPECT_EQ(load(*relaunched), kLevel5) << "both saves were refused";
+}
+
+TEST_F(SaveReadFaults, ADamagedDatabaseIsSalvagedAtTheLaunchAndTakesSavesAgain)
+{
+    {
+        std::ofstream damage(m_data / "prefs.sqlite", std::ios::binary | std::ios::in | std::ios::out);
+        damage.write("not a database!!", 16);
+    }
+    auto shell = launch();
+    ASSERT_TRUE(loggedStarting(*shell, "PREFS SALVAGED: ")) << ::testing::PrintToString(shell->log());
+    EXPECT_NE(shell->log().front().find("file is not a database: 0 records saved"), std::string::npos)
+        << shell->log().front();
+    EXPECT_EQ(load(*shell), std::vector<std::string>{"vexaToGameReceiveSaveData(false,cb)"});
+    save(*shell, R"({"level":1})");
+    EXPECT_TRUE(logged(*shell, "SAVEDATA"));
+    EXPECT_EQ(load(*shell), std::vector<std::string>{R"(vexaToGameReceiveSaveData({"level":1},cb))"});
 }
 
 } // namespace
