@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -56,8 +57,8 @@ void BM_LoadGame1KB(benchmark::State& state)
     store();
     gameStateManager::saveGame("slot1", kData);
     for (auto _ : state) {
-        std::string data = gameStateManager::loadGame("slot1");
-        benchmark::DoNotOptimize(data.data());
+        std::optional<std::string> data = gameStateManager::loadGame("slot1");
+        benchmark::DoNotOptimize(data);
     }
     if (gameStateManager::loadGame("slot1") != kData)
         state.SkipWithError("the loaded text differs from the saved one");
@@ -70,8 +71,8 @@ void BM_SaveThenLoad1KB(benchmark::State& state)
     store();
     for (auto _ : state) {
         gameStateManager::saveGame("slot2", kData);
-        std::string data = gameStateManager::loadGame("slot2");
-        benchmark::DoNotOptimize(data.data());
+        std::optional<std::string> data = gameStateManager::loadGame("slot2");
+        benchmark::DoNotOptimize(data);
     }
 }
 BENCHMARK(BM_SaveThenLoad1KB);

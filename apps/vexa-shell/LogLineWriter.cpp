@@ -1,5 +1,6 @@
 #include "LogLineWriter.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <csignal>
 #include <mutex>
@@ -39,6 +40,8 @@ struct LogLineWriter::State {
     int fd;
     std::size_t capacity;
     std::string streamName;
+    std::thread::id batchingThread;
+    std::size_t batchBytes;
     mutable std::mutex mutex;
     std::condition_variable changed;
     std::string queued;          // whole lines, each ending in '\n'
@@ -65,6 +68,9 @@ LogLineWriter::LogLineWriter(int fd, std::size_t capacityBytes, std::string stre
     m_state->fd = fd;
     m_state->capacity = capacityBytes;
     m_state->streamName = std::move(streamName);
+    m_state->batchingThread = std::this_thread::get_id();
+    // A small queue still lets a batch out before it overflows.
+    m_state->batchBytes = std::min(kBatchBytes, capacityBytes / 2);
     // The thread takes no signals: SIGTERM and SIGINT stay with the main thread, and a reader
     // that closes the pipe makes write() fail with EPIPE here instead of killing the shell.
     sigset_t all, previous;
@@ -82,7 +88,7 @@ LogLineWriter::~LogLineWriter()
 void LogLineWriter::line(std::string_view text)
 {
     State& state = *m_state;
-    bool wasEmpty;
+    bool wake;
     {
         std::lock_guard lock(state.mutex);
         if (state.finishing || state.readerGone)
@@ -92,13 +98,29 @@ void LogLineWriter::line(std::string_view text)
             ++state.lost;
             return;
         }
-        wasEmpty = state.queued.empty();
+        const std::size_t before = state.queued.size();
         state.appendLostNote();
         state.queued.append(text);
         state.queued += '\n';
+        // The thread waits only for an empty queue, so one wake serves every line after it.
+        if (std::this_thread::get_id() == state.batchingThread)
+            wake = before < state.batchBytes && state.queued.size() >= state.batchBytes;
+        else
+            wake = before == 0;
     }
-    // The thread waits only for an empty queue: a burst of lines wakes it once.
-    if (wasEmpty)
+    if (wake)
+        state.changed.notify_all();
+}
+
+void LogLineWriter::release()
+{
+    State& state = *m_state;
+    bool wake;
+    {
+        std::lock_guard lock(state.mutex);
+        wake = !state.queued.empty();
+    }
+    if (wake)
         state.changed.notify_all();
 }
 

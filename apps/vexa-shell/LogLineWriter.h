@@ -4,6 +4,11 @@
 // bounded size; a line that does not fit is lost and counted, and the count takes the
 // lost lines' place in the output ("LOG: 3 lines lost ...") as soon as a line fits again,
 // or at finish(). Lines queued together leave in one write, as the loop's bursts do.
+//
+// The thread that made the writer says when its batch of lines is complete (release(), which
+// its event loop calls as it goes to wait): the writing thread is woken once per batch, not
+// once per line, and a batch grown large leaves without waiting. Other threads' lines leave
+// at once.
 #include <chrono>
 #include <cstddef>
 #include <memory>
@@ -29,6 +34,10 @@ public:
 
     // Never waits for the reader. Called from one thread at a time or several: it locks.
     void line(std::string_view text);
+    // The lines queued so far leave now.
+    void release();
+    // Queued lines of the batching thread past this many bytes leave without a release().
+    static constexpr std::size_t kBatchBytes = 64 * 1024;
 
     // Lets the queued lines out within wait; later lines are dropped. False when the reader
     // did not take them in time: the thread is left blocked in its write and ends with the

@@ -17,6 +17,7 @@
 #include "app/CPerformanceMeter.h"
 #include "shell/ShellApp.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QFile>
 #include <QSocketNotifier>
@@ -229,6 +230,14 @@ int main(int argc, char** argv)
         console.line(text);
         watchLine(text);
     });
+    // The lines of one pass of the event loop leave together, as it goes to wait; the
+    // connection goes before the writers do.
+    QObject lineRelease;
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &lineRelease,
+                     [&out, &console] {
+                         out.release();
+                         console.release();
+                     });
     vexa::QtTrace::setEnabled(commandLine.options.trace);
     if (!remoteDebugging.address.empty())
         vexa::qtLogLine("DEVTOOLS " + remoteDebugging.address +

@@ -330,8 +330,22 @@ bool communicatorManager::isTrustedOrigin(std::string_view origin)
     const Engine* engine = Engine::current();
     if (!engine)
         return false;
-    return isTrustedOrigin(origin, engine->platform().persistentDataPath(),
-                           settings::homePage(engine->platform()).value_or(""));
+    // Every message asks, nearly always for the same origin, and the rule normalises paths:
+    // the last verdict is kept, with all it was drawn from.
+    struct Verdict {
+        std::string origin, installFolder, homePage;
+        bool trusted = false;
+    };
+    static Verdict last;
+    std::string installFolder = engine->platform().persistentDataPath();
+    std::string homePage = settings::homePage(engine->platform()).value_or("");
+    if (origin != last.origin || installFolder != last.installFolder || homePage != last.homePage) {
+        last.trusted = isTrustedOrigin(origin, installFolder, homePage);
+        last.origin = origin;
+        last.installFolder = std::move(installFolder);
+        last.homePage = std::move(homePage);
+    }
+    return last.trusted;
 }
 
 bool communicatorManager::isTrustedOrigin(std::string_view origin, std::string_view installFolder,

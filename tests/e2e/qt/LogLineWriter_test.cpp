@@ -41,6 +41,7 @@ public:
         ::close(m_ends[0]);
     }
     int writeEnd() const { return m_ends[1]; }
+    int readEnd() const { return m_ends[0]; }
     // Fills the pipe with copies of filler, so that the next write blocks whatever the
     // writer's thread manages before the test looks; returns how many went in.
     int fill(const std::string& filler)
@@ -127,6 +128,36 @@ TEST(LogLineWriter, LinesArriveWholeAndInOrder)
     ASSERT_EQ(read.size(), 2000u);
     for (int i = 0; i < 2000; ++i)
         ASSERT_EQ(read[i], numbered(i));
+}
+
+// The writer's own thread batches its lines until release() or a batch grown large; other
+// threads' lines leave at once. Each read below waits for its lines: a writer that held them
+// would hang here rather than pass.
+TEST(LogLineWriter, ABatchLeavesAtReleaseOrWhenLargeAndOtherThreadsLinesAtOnce)
+{
+    Pipe pipe;
+    LogLineWriter writer(pipe.writeEnd(), 1 << 20);
+    auto readLine = [&] {
+        std::string line;
+        for (char c; ::read(pipe.readEnd(), &c, 1) == 1 && c != '\n';)
+            line += c;
+        return line;
+    };
+    writer.line(numbered(0));
+    writer.line(numbered(1));
+    writer.release();
+    EXPECT_EQ(readLine(), numbered(0));
+    EXPECT_EQ(readLine(), numbered(1));
+
+    std::thread([&] { writer.line("from another thread"); }).join();
+    EXPECT_EQ(readLine(), "from another thread");
+
+    int large = 0;
+    for (std::size_t bytes = 0; bytes < LogLineWriter::kBatchBytes; bytes += numbered(large).size() + 1)
+        writer.line(numbered(large++));
+    for (int i = 0; i < large; ++i)
+        ASSERT_EQ(readLine(), numbered(i));
+    EXPECT_TRUE(writer.finish(std::chrono::seconds(30)));
 }
 
 TEST(LogLineWriter, AReaderAwayCostsLinesNotTimeAndTheLossIsCountedInItsPlace)
