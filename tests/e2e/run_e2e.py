@@ -1497,6 +1497,27 @@ def case_back_landscape(ctx):
            'the question shows %s in the middle, %s at 400, %s at 100' % (middle, side, dim))
 
 
+HOME_TRIPS = 20
+
+
+def case_home_trips(ctx):
+    """Twenty round trips to the home page of games by the Home button and back, from a game
+    that posts all the time and saves as it is left: the page's console stays free of
+    errors (the shell's relay once threw on answers meant for the document before)."""
+    trip = ['press Home', r'wait-log ^CallOnLoaded\[file://.*/home/index\.html\]$', 'eval history.back()',
+            r'wait-log ^CallOnLoaded\[file://.*/page/index\.html\]$', 'wait-shown']
+    script = native_script(ctx, ['wait-shown'] + trip * HOME_TRIPS + ['quit'])
+    shell = ctx.start('home-trips', extra=['--device', '1080x1920@420', '--ads-fill', '0', '--script', script])
+    status = shell.wait_exit(timeout=WAIT_SECONDS * 4)
+    expect(status == 0, 'vexa-shell ended with status %s' % status)
+    failed = shell.matching(r'^SCRIPT .*FAILED')
+    expect(not failed, 'the script failed: %s' % failed)
+    homes = shell.matching(r'^CallOnLoaded\[file://.*/home/index\.html\]$')
+    expect(len(homes) == HOME_TRIPS, '%d of %d trips reached the home page' % (len(homes), HOME_TRIPS))
+    troubles = [line for line in shell.stderr_lines() if re.match(r'^CONSOLE (error|warning) ', line)]
+    expect(not troubles, 'the console said: %s' % troubles[:5])
+
+
 def case_back_game(ctx):
     """Inside a game (the page sent game_init) the back key asks whether to go to the home
     page of games; yes, pressed by name, loads it and shows the web view again."""
@@ -2003,6 +2024,7 @@ CASES = {
     'back-menu': case_back_menu,
     'back-landscape': case_back_landscape,
     'back-game': case_back_game,
+    'home-trips': case_home_trips,
     'focus': case_focus,
     'focus-desktop': case_focus_desktop,
     'second-shell': case_second_shell,

@@ -34,11 +34,21 @@
         else
             pending.push([text, location.href]);
     }, true);
-    new QWebChannel(qt.webChannelTransport, function (channel) {
+    var channel = new QWebChannel(qt.webChannelTransport, function (channel) {
         native = channel.objects.vexaNative;
         var queued = pending;
         pending = [];
         for (var i = 0; i < queued.length; ++i)
             forward(queued[i][0], queued[i][1]);
     });
+    // The transport outlives the document: the answers to calls that the document before
+    // made (a save posted as it was left for the home page) come to this one's channel,
+    // which has no callback for them and threw "channel.execCallbacks[message.id] is not
+    // a function" on the page's console. Of the answers only the channel's first is read,
+    // and it is the same for every document: one that finds no callback is dropped.
+    var handleResponse = channel.handleResponse;
+    channel.handleResponse = function (message) {
+        if (typeof channel.execCallbacks[message.id] === 'function')
+            handleResponse(message);
+    };
 })();
