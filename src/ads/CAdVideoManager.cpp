@@ -68,6 +68,10 @@ void CAdVideoManager::_noVideoAvailable()
     engine().log().line("Video Admob Not Available");
     if (CMain::s_oMain)
         CMain::s_oMain->startUpdate();
+    // A game without ads never gets a video: its page hears so at once instead of waiting.
+    if (engine().platform().game().ads.network == AdsNetworkKind::None)
+        if (ActionWithParam callback = _oCbCompleted)
+            callback(false);
 }
 
 void CAdVideoManager::_onRewardEarned(const ParamList&)

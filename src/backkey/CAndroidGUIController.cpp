@@ -22,9 +22,10 @@ void CAndroidGUIController::onUpdate()
     if (!panel)
         return;
     const int state = CMain::s_oMain ? CMain::s_oMain->getState() : settings::STATE_MENU;
-    if (state == settings::STATE_GAME)
+    // Without a home page there is nothing to go back to: inside the game too the question is whether to leave.
+    if (state == settings::STATE_GAME && settings::homePage(engine().platform()))
         _setBack(*panel);
-    else if (state == settings::STATE_MENU)
+    else if (state == settings::STATE_MENU || state == settings::STATE_GAME)
         _setExit(*panel);
 }
 

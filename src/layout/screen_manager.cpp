@@ -90,8 +90,8 @@ void screen_manager::sizeHandler()
     else
         setPortrait();
 
-    // Extra-wide screens give the page the whole screen: the banner is off there.
-    if (isExtraWide())
+    // Extra-wide screens give the page the whole screen: the banner is off there; so does a game without ads.
+    if (isExtraWide() || !gameHasAds())
         setMargins(0);
 
     fitsElements();
@@ -200,11 +200,17 @@ void screen_manager::refreshElementPos(const AnchoredElement& entry)
     node->setLocalPosition(p);
 }
 
+bool screen_manager::gameHasAds()
+{
+    Engine* e = engine();
+    return !e || e->platform().game().ads.network != AdsNetworkKind::None;
+}
+
 float screen_manager::bannerClearance(AnchorKind kind)
 {
     // Clear of the banner's configured edge, whether a banner is shown or not.
     const auto banner = s_oHost ? s_oHost->bannerPosition() : std::nullopt;
-    if (!banner)
+    if (!banner || !gameHasAds())
         return 0;
     const int k = static_cast<int>(kind);
     const bool facesBanner = *banner == AdsBannerPosition::Top ? k <= 2 : k >= 6;

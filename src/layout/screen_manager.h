@@ -30,6 +30,8 @@ public:
     static inline float s_iDeviceScreenRatio = 0;
     // Wider than 1.8 : 1 at the last measurement: the page gets the whole screen, no banner.
     static bool isExtraWide() { return s_iDeviceScreenRatio > LayoutSettings::EXTRA_WIDE_SCREEN_RATIO; }
+    // false for a game that shows no ads: it keeps no strip for a banner, anywhere.
+    static bool gameHasAds();
 
     static void sizeHandler();
     // Placements for the canvas and offsets of the last sizeHandler; neither measures the screen.

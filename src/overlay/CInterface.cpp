@@ -120,6 +120,12 @@ void CInterface::onStart()
     s_oInterface = this;
 
     _oHomeBut = node().findChild("Home");
+    // A game without a home page has nowhere for Home to lead: the button goes, and
+    // Config takes its place at the end of the row.
+    if (_oHomeBut && !settings::homePage(engine().platform())) {
+        engine().destroy(*_oHomeBut);
+        _oHomeBut = nullptr;
+    }
     if (CGfxButton* home = buttonOf(_oHomeBut))
         home->addEventListener(settings::ON_MOUSE_UP, [this](const std::optional<ParamList>& p) { onHome(p); }, {});
     _oConfigBut = node().findChild("Config");

@@ -1959,6 +1959,43 @@ def case_bad_manifest(ctx):
         expect(not os.path.exists(data), '%s: a data folder was made' % case['text'])
 
 
+STUDIO_MANIFEST = {'name': 'Star Run', 'maker': 'Example Studio', 'makerSite': 'https://studio.example.com/',
+                   'homePage': None, 'ads': {'network': 'none'}}
+
+
+def case_manifest(ctx):
+    """A game whose manifest names no home page and no ads, on the ads page: the shell says
+    it serves no ads and no test creative is ever asked for or drawn (the page's colour down
+    to the window's last row), the rewarded video the page asks for is answered false at
+    once, there is no Home button, the back key in the game asks to leave and yes quits. The
+    manifest is not installed with the page."""
+    game = game_with_manifest(ctx, 'star-run', json.dumps(STUDIO_MANIFEST), page='ads')
+    shot = os.path.join(ctx.tmp, 'shot.png')
+    script = native_script(ctx, ['wait-shown', 'wait-log ^REWARDED ', 'screenshot ' + shot, 'press Home', 'back',
+                                 'press but_confirm'])
+    data = os.path.join(ctx.tmp, 'data')
+    shell = Shell(ctx.exe, game, data, extra=['--device', '320x480@160', '--script', script])
+    ctx.shells.append(shell)
+    code = shell.wait_exit()
+    expect(code == 0, 'vexa-shell ended with status %s' % code)
+    expect_in_order(shell.lines, [
+        r'^ADS: none \(the game shows no ads\)$',
+        r'^PLAY VIDEO$',
+        r"^TRACE \S+ evaluateJs vexaToGameRewardedEnded\(false,'e2e-extra-life'\)$",
+        r'^REWARDED false e2e-extra-life$',
+        r'^SCRIPT press Home FAILED: ',
+        r'^SCRIPT back$',
+        r'^SCRIPT press but_confirm at ',
+    ])
+    expect(not shell.matching(r'^Test ad network'), 'the test network: %s' % shell.matching(r'^Test ad network'))
+    expect(all(line.endswith(' 0') for line in shell.matching(MARGINS)),
+           'room kept for a banner: %s' % shell.matching(MARGINS))
+    width, height, rows = png_pixels(shot)
+    expect(rows[-1].count(ADS_PAGE_COLOUR) == width, 'the last row is not all the page: %s' % set(rows[-1]))
+    expect(os.path.isfile(os.path.join(data, 'page', 'index.html')), 'the page was not installed')
+    expect(not os.path.exists(os.path.join(data, 'page', 'vexa.json')), 'the manifest was installed with the page')
+
+
 def case_demo(ctx):
     """The embedded demo installs through the URL loader, completes the handshake, asks for its
     saved progress and is shown; its files all arrive and index.html is written last."""
@@ -2000,6 +2037,7 @@ CASES = {
     'demo': case_demo,
     'device-refused': case_device_refused,
     'bad-manifest': case_bad_manifest,
+    'manifest': case_manifest,
     'handshake': case_handshake,
     'language': case_language,
     'saves': case_saves,

@@ -15,6 +15,7 @@
 #include "HeadlessSystemInfo.h"
 #include "HeadlessUrlLoader.h"
 #include "HeadlessWebView.h"
+#include "NoAdNetwork.h"
 #include "Platform.h"
 
 #include <memory>
@@ -62,7 +63,11 @@ public:
     PackageAssets& packageAssets() override { return m_package; }
     // The database is opened on first use, so a test may prepare the folder first.
     Prefs& prefs() override;
-    AdNetwork& adNetwork() override { return m_ads; }
+    // The scripted network, or for a game without ads one that never serves (ads() is then unused).
+    AdNetwork& adNetwork() override
+    {
+        return m_options.game.ads.network == AdsNetworkKind::None ? static_cast<AdNetwork&>(m_noAds) : m_ads;
+    }
     GameServices& gameServices() override { return m_games; }
     const GameConfig& game() const override { return m_options.game; }
     std::unique_ptr<WebView> createWebView() override;
@@ -144,6 +149,7 @@ private:
     HeadlessUrlLoader m_urlLoader;
     HeadlessPackageAssets m_package;
     HeadlessAdNetwork m_ads;
+    NoAdNetwork m_noAds;
     HeadlessGameServices m_games;
     std::unique_ptr<Prefs> m_prefs;
     // Watches the last web view without owning it: the caller owns the view.

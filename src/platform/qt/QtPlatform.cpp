@@ -88,7 +88,10 @@ QtPlatform::QtPlatform(QtPlatformOptions options)
         m_package = std::make_unique<FolderPackageAssets>(m_options.gameDir);
 
     m_window = std::make_unique<QtWindow>(m_screen, m_renderer, m_input, shown.isDesktop);
-    m_ads.attach(*m_window);
+    if (m_options.game.ads.network == AdsNetworkKind::None)
+        qtLogLine("ADS: none (the game shows no ads)");
+    else
+        m_ads.attach(*m_window);
     m_screen.onChanged = [this] {
         m_window->fitToScreen();
         if (m_webView)

@@ -8,6 +8,7 @@
 #include "DataFolderLock.h"
 #include "FileSystem.h"
 #include "LocalGameServices.h"
+#include "NoAdNetwork.h"
 #include "Platform.h"
 #include "QtAudio.h"
 #include "QtDevTools.h"
@@ -73,7 +74,11 @@ public:
     // The database is opened on a worker thread from construction on, while the engine boots
     // and installs the page (creating it takes a disk sync or two); the first use waits for it.
     Prefs& prefs() override;
-    AdNetwork& adNetwork() override { return m_ads; }
+    // The test network, or for a game without ads one that never serves.
+    AdNetwork& adNetwork() override
+    {
+        return m_options.game.ads.network == AdsNetworkKind::None ? static_cast<AdNetwork&>(m_noAds) : m_ads;
+    }
     // Local game services (LocalGameServices.h) on the preferences database; the
     // achievements screen is a native panel over the window.
     GameServices& gameServices() override;
@@ -128,6 +133,7 @@ private:
     sqlite3* m_database = nullptr;
     std::string m_databaseUnavailable;
     QtTestAdNetwork m_ads;
+    NoAdNetwork m_noAds;
     QtRenderer m_renderer;
     // The page's own storage (localStorage, IndexedDB, cookies, HTTP cache) in
     // <data>/web-profile, made with the first web view; it outlives the window and so
