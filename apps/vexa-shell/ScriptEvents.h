@@ -19,7 +19,8 @@
 //   2    resize 1920x1080    the device screen becomes 1920 x 1080 pixels (limits below)
 //   3    screenshot a.png    a PNG of the window, scene and web view together
 //   1    tap-css 205 650     a tap at a point of the page, in CSS pixels of its viewport
-//   0    eval JS             runs JS in the page, logs its value as JSON; holds until it is known
+//   0    eval JS             runs JS in the page, logs its value as JSON (a promise's once it
+//                            settles); holds until it is known
 //   0    expect JS           as eval; a value that is not truthy, or an error, fails the script
 //   0    wait-log REGEX [S]  holds until a log or console line matching REGEX (ECMAScript) has
 //                            come since the last wait-log's line; fails the script after S

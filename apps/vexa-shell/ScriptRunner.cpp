@@ -45,13 +45,17 @@ constexpr qint64 kPageAnswerMilliseconds = 10000;
 // The most lines a wait-log looks back over.
 constexpr std::size_t kKeptLines = 4096;
 
+// Where a promise's outcome waits in the page until the script asks for it.
+constexpr auto kPendingAnswers = "window[Symbol.for('vexa.script.answers')]";
+
 // The script's JavaScript run as the page's own code would be, in its global scope; the
 // answer is [no error, truthy, the value as JSON (or as text where JSON has none) or the error
-// with its stack].
-QString evaluation(const std::string& source)
+// with its stack]. A promise is waited for: the answer is then ['pending'], and its outcome is
+// kept under the number asked until pendingAnswer(asked) takes it.
+QString evaluation(const std::string& source, int asked)
 {
     const QByteArray quoted = QJsonDocument(QJsonArray{QString::fromStdString(source)}).toJson(QJsonDocument::Compact);
-    return QStringLiteral(R"((function (source) {
+    return QStringLiteral(R"((function (source, asked) {
     function shown(value) {
         if (value === undefined || typeof value === 'function' || typeof value === 'symbol' ||
             typeof value === 'bigint')
@@ -63,14 +67,36 @@ QString evaluation(const std::string& source)
             return String(value);
         }
     }
-    try {
-        const value = (0, eval)(source);
-        return [true, !!value, shown(value)];
-    } catch (error) {
+    function thrown(error) {
         return [false, false, error && error.stack ? String(error.stack) : String(error)];
     }
-})(%1))")
-        .arg(QString::fromUtf8(quoted.mid(1, quoted.size() - 2)));
+    try {
+        const value = (0, eval)(source);
+        if (value === null || (typeof value !== 'object' && typeof value !== 'function') ||
+            typeof value.then !== 'function')
+            return [true, !!value, shown(value)];
+        const key = Symbol.for('vexa.script.answers');
+        if (!window[key])
+            Object.defineProperty(window, key, { value: {} });
+        const answers = window[key];
+        Promise.resolve(value).then(function (settled) { answers[asked] = [true, !!settled, shown(settled)]; },
+                                    function (error) { answers[asked] = thrown(error); });
+        return ['pending'];
+    } catch (error) {
+        return thrown(error);
+    }
+})(%1, %2))")
+        .arg(QString::fromUtf8(quoted.mid(1, quoted.size() - 2)))
+        .arg(asked);
+}
+
+// The settled outcome of the promise asked for, taken out of the page; null while it is pending.
+QString pendingAnswer(int asked)
+{
+    return QStringLiteral("(function (answers) { const answer = answers && answers[%1]; if (answer) delete answers[%1]; "
+                          "return answer || null; })(%2)")
+        .arg(asked)
+        .arg(QLatin1String(kPendingAnswers));
 }
 
 // One log line whatever the text holds.
@@ -269,19 +295,39 @@ void ScriptRunner::evaluate(const ScriptEvent& event)
         fail("SCRIPT " + what + "FAILED: there is no page");
         return;
     }
-    auto answer = std::make_shared<std::optional<QVariantList>>();
-    web->view()->page()->runJavaScript(evaluation(event.text), QWebEngineScript::MainWorld,
-                                       [answer](const QVariant& value) { *answer = value.toList(); });
+    struct Asking {
+        int number = 0;
+        std::optional<QVariantList> answer;
+        bool asking = false; // a question is on its way to the page
+    };
+    auto asking = std::make_shared<Asking>();
+    asking->number = ++m_evaluations;
+    QPointer<QWebEnginePage> page = web->view()->page();
+    auto ask = [page, asking](const QString& question) {
+        asking->asking = true;
+        page->runJavaScript(question, QWebEngineScript::MainWorld, [asking](const QVariant& value) {
+            asking->asking = false;
+            const QVariantList got = value.toList();
+            // A promise's outcome is asked for again until it has one.
+            if (!(got.size() == 1 && got[0].toString() == QLatin1String("pending")) && !value.isNull())
+                asking->answer = got;
+        });
+    };
+    ask(evaluation(event.text, asking->number));
     const qint64 giveUpAt = m_clock.elapsed() + kPageAnswerMilliseconds;
-    holdUntil([this, answer, giveUpAt, expecting, what, source = event.text] {
-        if (!*answer) {
-            if (m_clock.elapsed() < giveUpAt)
+    holdUntil([this, page, asking, ask, giveUpAt, expecting, what, source = event.text] {
+        const std::optional<QVariantList>& answer = asking->answer;
+        if (!answer) {
+            if (m_clock.elapsed() < giveUpAt) {
+                if (!asking->asking && page)
+                    ask(pendingAnswer(asking->number));
                 return false;
+            }
             fail("SCRIPT " + what + "FAILED: the page did not answer within " +
                  std::to_string(kPageAnswerMilliseconds / 1000) + " s: " + source);
             return true;
         }
-        const QVariantList& got = **answer;
+        const QVariantList& got = *answer;
         if (got.size() != 3) {
             fail("SCRIPT " + what + "FAILED: the page gave no value (it may have been replaced): " + source);
         } else if (!got[0].toBool()) {

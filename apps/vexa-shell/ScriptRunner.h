@@ -74,6 +74,7 @@ private:
     std::function<bool()> m_holding;
     QTimer m_timer;
     bool m_failed = false;
+    int m_evaluations = 0; // the number of the last eval or expect, for its promise's outcome
     bool m_finished = false;
     // The lines logged since the last wait-log's line (the latest kKeptLines of them), kept
     // only when the script waits for any.

@@ -153,7 +153,8 @@ Script (--script FILE)
   tap's release has reached the shell; after 5 s without that it logs
   "SCRIPT press NODE FAILED: " and why, and the script goes on.
   eval JS and expect JS run the rest of the line in the page's global scope and wait for
-  its value: eval logs it as JSON, expect passes when it is truthy. wait-log REGEX
+  its value (a promise's once it settles): eval logs it as JSON, expect passes when it is
+  truthy. wait-log REGEX
   [SECONDS] waits for a log or console line matching the regular expression (ECMAScript),
   since the line the last wait-log matched; a last word that is a number is the time
   limit, 10 s without one. An expect that fails, JS that throws, a page that does not

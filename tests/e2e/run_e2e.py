@@ -1207,7 +1207,9 @@ def case_game_script(ctx):
     expect(len(shell.matching(r'^SCRIPT expect passed: ')) == 2 and not shell.matching(r'FAILED'),
            'checks: %s' % shell.matching(r'^SCRIPT (expect|wait-log)'))
     # The page's own value, as JSON; the taps landed where the CSS pixels said.
-    expect(shell.matching(r'^SCRIPT eval = ') == ['SCRIPT eval = {"taps":0}', 'SCRIPT eval = [101,201]'],
+    # A promise's outcome, once it has one.
+    expect(shell.matching(r'^SCRIPT eval = ') == ['SCRIPT eval = {"taps":0}', 'SCRIPT eval = [101,201]',
+                                                  'SCRIPT eval = {"later":2}'],
            'evaluated: %s' % shell.matching(r'^SCRIPT eval = '))
     expect(shell.matching(r'^QUIT \(the script ended\)'), 'the shell did not quit with the script')
 
@@ -1218,10 +1220,12 @@ def case_game_script(ctx):
            'the failed check was not logged: %s' % shell.matching(r'^SCRIPT expect'))
 
     # A line that never comes, and a check that throws, fail too; the script still runs to its end.
-    shell, status = run('never.vexa', '0 wait-shown\n0 wait-log ^NEVER LOGGED$ 0.5\n0 expect no.such.thing\n')
+    shell, status = run('never.vexa', '0 wait-shown\n0 wait-log ^NEVER LOGGED$ 0.5\n0 expect no.such.thing\n'
+                                      '0 expect Promise.reject(new RangeError("refused"))\n')
     expect(status == 5, 'a wait for a line never logged ended with status %s' % status)
     expect(shell.matching(r'^SCRIPT wait-log FAILED: no line matching \^NEVER LOGGED\$ within 0.5 s$') and
-           shell.matching(r'^SCRIPT expect FAILED: no.such.thing threw ReferenceError: no is not defined'),
+           shell.matching(r'^SCRIPT expect FAILED: no.such.thing threw ReferenceError: no is not defined') and
+           shell.matching(r'^SCRIPT expect FAILED: Promise.reject\(.*\) threw RangeError: refused'),
            'failures logged: %s' % shell.matching(r'FAILED'))
 
 
