@@ -124,6 +124,8 @@ int runShell(QApplication& app, vexa::ShellOptions options, const vexa::ShellFil
     if (options.perfOverlay)
         vexa::CPerformanceMeter::attach(shell.engine());
     vexa::QtFrameLoop loop(shell.engine());
+    // The routine awaiting a load goes on in the frame right after it, not a tick later.
+    platform.qtUrlLoader().onLoadDone = [&loop] { loop.frameSoon(); };
     loop.start();
 
     bool screenshotFailed = false;
@@ -169,6 +171,7 @@ int runShell(QApplication& app, vexa::ShellOptions options, const vexa::ShellFil
     int status = app.exec();
     g_lineWatcher = {};
     loop.stop();
+    platform.qtUrlLoader().onLoadDone = {};
     if (const auto failure = platform.launchFailure())
         status = *failure == vexa::LaunchFailure::AlreadyRunning ? kExitAlreadyRunning : kExitInstallFailed;
     else if (status == 0 && screenshotFailed)

@@ -26,8 +26,22 @@ void QtFrameLoop::start()
 
 void QtFrameLoop::stop() { m_timer.stop(); }
 
+void QtFrameLoop::frameSoon()
+{
+    if (m_frameSoon || !m_timer.isActive())
+        return;
+    m_frameSoon = true;
+    QTimer::singleShot(0, this, [this] {
+        if (!m_frameSoon || !m_timer.isActive())
+            return;
+        tick();
+        m_timer.start();
+    });
+}
+
 void QtFrameLoop::tick()
 {
+    m_frameSoon = false;
     const qint64 now = m_clock.nsecsElapsed();
     const double seconds = std::min(kMaxFrameSeconds, static_cast<double>(now - m_lastNanoseconds) / 1e9);
     m_lastNanoseconds = now;

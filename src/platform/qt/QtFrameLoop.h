@@ -1,7 +1,8 @@
 #pragma once
 // The engine's frame loop on the Qt main thread: a precise timer at the engine's
 // target frame rate ticks the engine with the time measured since the last tick,
-// so every engine callback runs on the thread that delivers Qt's events.
+// so every engine callback runs on the thread that delivers Qt's events. What the
+// engine waits for (a load) may ask for the next frame at once: frameSoon().
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
@@ -20,6 +21,9 @@ public:
     explicit QtFrameLoop(Engine& engine);
     void start();
     void stop();
+    // The next frame at the next turn of the event loop (never inside the caller's), not at
+    // the next tick; the tick after it comes a whole interval later.
+    void frameSoon();
 
 private:
     void tick();
@@ -30,6 +34,7 @@ private:
     QElapsedTimer m_clock;
     qint64 m_lastNanoseconds = 0;
     int m_frameRate = 0;
+    bool m_frameSoon = false;
 };
 
 } // namespace vexa

@@ -103,6 +103,7 @@ public:
     QtWindow& window() { return *m_window; }
     QtScreen& qtScreen() { return m_screen; }
     QtInput& qtInput() { return m_input; }
+    QtUrlLoader& qtUrlLoader() { return m_urlLoader; }
     // The web view made last, while it exists.
     QtWebView* webView() const { return m_webView; }
 

@@ -22,10 +22,19 @@ public:
     {
         m_error = std::move(error);
         m_bytes.clear();
-        m_progress = 1;
-        m_done = true;
+        finish();
     }
 
+    void finish()
+    {
+        file.reset();
+        m_progress = 1;
+        m_done = true;
+        if (done)
+            done();
+    }
+
+    std::function<void()> done;
     std::unique_ptr<QFile> file;
     std::string m_bytes;
     std::string m_error;
@@ -47,9 +56,7 @@ void readChunk(const std::weak_ptr<QtUrlLoad>& weak)
     }
     load->m_bytes.append(chunk.constData(), static_cast<std::size_t>(chunk.size()));
     if (load->file->atEnd() || chunk.isEmpty()) {
-        load->file.reset();
-        load->m_progress = 1;
-        load->m_done = true;
+        load->finish();
         return;
     }
     load->m_progress = size > 0 ? static_cast<float>(load->m_bytes.size()) / static_cast<float>(size) : 0;
@@ -81,6 +88,10 @@ QString QtUrlLoader::localFileOf(const std::string& url, std::string* error)
 std::shared_ptr<UrlLoad> QtUrlLoader::load(const std::string& url)
 {
     auto load = std::make_shared<QtUrlLoad>();
+    load->done = [this] {
+        if (onLoadDone)
+            onLoadDone();
+    };
     std::weak_ptr<QtUrlLoad> weak = load;
     std::string error;
     const QString fileName = localFileOf(url, &error);

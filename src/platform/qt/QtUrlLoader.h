@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace vexa {
@@ -13,6 +14,8 @@ namespace vexa {
 class QtUrlLoader final : public UrlLoader {
 public:
     std::shared_ptr<UrlLoad> load(const std::string& url) override;
+    // Called on the main thread as each load is done, so that what awaits it may go on at once.
+    std::function<void()> onLoadDone;
 
     // The QFile name a URL is read from; empty with an error for a scheme that is not local.
     static QString localFileOf(const std::string& url, std::string* error);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <vector>
 
 namespace vexa {
 namespace {
@@ -73,6 +74,28 @@ TEST_F(QtUrlLoaderTest, FailsWithAReasonAndNoBytes)
         EXPECT_NE(load->error(), "") << url;
         EXPECT_EQ(load->bytes(), "") << url;
     }
+}
+
+// What awaits a load is told once it is done, whole or failed, once per load, so that the
+// frame loop can run the awaiting routine at once.
+TEST_F(QtUrlLoaderTest, EachLoadTellsItIsDoneOnceAfterItIs)
+{
+    std::vector<std::shared_ptr<UrlLoad>> loads;
+    int told = 0;
+    bool doneWhenTold = true;
+    m_loader.onLoadDone = [&] {
+        ++told;
+        doneWhenTold = doneWhenTold && loads.back()->isDone();
+    };
+    const std::string big(3 * 1024 * 1024 + 17, 'v');
+    std::ofstream(m_folder + "/big.bin", std::ios::binary) << big;
+    for (const std::string& url : {m_folder + "/page.js", m_folder + "/missing.js", m_folder + "/big.bin"}) {
+        loads.push_back(m_loader.load(url));
+        EXPECT_EQ(told, static_cast<int>(loads.size()) - 1) << url << ": told inside load()";
+        ASSERT_TRUE(finish(loads.back())) << url;
+        EXPECT_EQ(told, static_cast<int>(loads.size())) << url;
+    }
+    EXPECT_TRUE(doneWhenTold);
 }
 
 TEST_F(QtUrlLoaderTest, ABigFileArrivesInChunksWithProgress)
