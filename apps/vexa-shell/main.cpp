@@ -252,9 +252,13 @@ int main(int argc, char** argv)
         vexa::qtLogLine("DEVTOOLS OFF: no free port on 127.0.0.1 for remote debugging");
     // Read when the first web engine object is made, which is in the platform.
     const vexa::WebEngineGpu gpu = commandLine.options.gpu;
-    if (!vexa::prepareWebEngineEnvironment(gpu) && gpu == vexa::WebEngineGpu::Force)
+    QByteArray softwareRenderer;
+    if (!vexa::prepareWebEngineEnvironment(gpu, &softwareRenderer) && gpu == vexa::WebEngineGpu::Force)
         vexa::qtLogLine("WEBVIEW GPU NOT USED: offscreen there is no display to draw with; pages are drawn in "
                         "software, without WebGL");
+    else if (!softwareRenderer.isEmpty())
+        vexa::qtLogLine("WEBVIEW GPU NOT USED: the display's GL renderer (" + softwareRenderer.toStdString() +
+                        ") draws on the CPU; pages are drawn in software, without WebGL (--gpu force uses it)");
 
     const QString executableDir = QCoreApplication::applicationDirPath();
     const std::optional<vexa::ShellFiles> shellFiles = vexa::ShellFiles::find(executableDir);

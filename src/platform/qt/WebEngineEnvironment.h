@@ -3,6 +3,9 @@
 // Shared by the shell's backend and the bare baseline of the benchmarks, so both run
 // the web engine the same way.
 #include <QByteArray>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QtGlobal>
@@ -30,12 +33,49 @@ inline std::optional<WebEngineGpu> webEngineGpuNamed(std::string_view name)
     return std::nullopt;
 }
 
+// The name of the GL renderer the display gives (GL_RENDERER); empty without one. Needs the
+// GUI application.
+inline QByteArray glRendererName()
+{
+    QOpenGLContext context;
+    if (!context.create())
+        return {};
+    QOffscreenSurface surface;
+    surface.setFormat(context.format());
+    surface.create();
+    if (!context.makeCurrent(&surface))
+        return {};
+    const auto* name = reinterpret_cast<const char*>(context.functions()->glGetString(GL_RENDERER));
+    QByteArray renderer(name ? name : "");
+    context.doneCurrent();
+    return renderer;
+}
+
+// Mesa's and Chromium's GL on the CPU: through them the "GPU" path costs more CPU than
+// software drawing does.
+inline bool isSoftwareGlRenderer(const QByteArray& renderer)
+{
+    const QByteArray name = renderer.toLower();
+    for (const char* software : {"llvmpipe", "softpipe", "swrast", "software rasterizer", "swiftshader"})
+        if (name.contains(software))
+            return true;
+    return false;
+}
+
 // Qt's offscreen platform has no GL context to give Chromium: there pages are always
-// rasterised in software and WebGL is unavailable. Returns whether the GPU may be used.
-inline bool prepareWebEngineEnvironment(WebEngineGpu gpu)
+// rasterised in software and WebGL is unavailable; Auto draws in software too where the
+// display's GL renderer is a software one (its name goes to softwareRenderer, when given).
+// Returns whether the GPU may be used. Auto on a display needs the GUI application.
+inline bool prepareWebEngineEnvironment(WebEngineGpu gpu, QByteArray* softwareRenderer = nullptr)
 {
     const bool offscreen = qgetenv("QT_QPA_PLATFORM").startsWith("offscreen");
-    const bool software = gpu == WebEngineGpu::Off || offscreen;
+    bool software = gpu == WebEngineGpu::Off || offscreen;
+    if (!software && gpu == WebEngineGpu::Auto) {
+        const QByteArray renderer = glRendererName();
+        software = isSoftwareGlRenderer(renderer);
+        if (software && softwareRenderer)
+            *softwareRenderer = renderer;
+    }
     QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
     auto add = [&flags](const char* flag) {
         if (!flags.contains(flag)) {
