@@ -1326,6 +1326,7 @@ class XUser:
 
 
 XK_ESCAPE = 0xff1b
+XK_F11 = 0xffc8
 
 
 def case_overlay(ctx, desktop=None):
@@ -1446,6 +1447,78 @@ def case_row_trails(ctx):
         shell.wait_for(r'^ROW HIDDEN$')
         wait_for_root(desktop.env['DISPLAY'], strip, lambda rows: row_strip_problem(rows, True))
         shell.stop()
+
+
+ROW_PRESSES = ('0 press but_exit\n0 press but_help_icon\n0 press but_restart\n0 press but_config\n'
+               '0 press but_pause\n0 press Config\n0 press general_panel/Exit\n0 eval "round over"\n')
+ROW_TAPS = ('EXIT TAPPED', 'HELP TAPPED', 'RESTART TAPPED', 'CONFIG TAPPED', 'PAUSE TAPPED')
+
+
+def expected_viewport(line, dpi=420):
+    """The page's CSS size on the device a "QtScreen: WxH" line names: the whole width, the
+    height less the banner's room (50 dp upright, 32 sideways, 90 on screens over 6.5
+    inches, none on screens wider than 1.8 : 1)."""
+    width, height = (int(v) for v in line.split()[-1].split('x'))
+    dp = 90 if (width * width + height * height) ** 0.5 / dpi > 6.5 else 50 if height >= width else 32
+    banner = 0 if width / height > 1.8 else int(dp * dpi / 160)
+    ratio = dpi / 160
+    return width / ratio, (height - banner) / ratio
+
+
+def wait_for_round(shell, after, count):
+    """Every optional button and Config pressed once more after the size change, each on
+    the screen, and the page's viewport of the new device's size less the banner."""
+    shell.wait_for(r'^SCRIPT eval = "round over"$', count=count)
+    for tap in ROW_TAPS:
+        shell.wait_for(r'^%s$' % tap, count=count)
+    expect(not shell.matching(r'^SCRIPT .*FAILED'), 'the script failed: %s' % shell.matching(r'^SCRIPT .*FAILED'))
+    screen = shell.wait_for_after(after, r'^QtScreen: ')
+    width, height = expected_viewport(screen)
+
+    def near(line):
+        w, h = (int(v) for v in line.split()[1].split('x'))
+        return abs(w - width) <= 1 and abs(h - height) <= 1
+    deadline = time.monotonic() + WAIT_SECONDS
+    while not any(near(line) for line in shell.matching(r'^VIEWPORT ')[-1:]):
+        expect(time.monotonic() < deadline, 'after %s the page\'s viewport is %s, not %.0fx%.0f'
+               % (screen, shell.matching(r'^VIEWPORT ')[-1:], width, height))
+        time.sleep(0.1)
+
+
+def case_window_sizes(ctx):
+    """In a real window with a window manager, every size the window takes is laid out:
+    a resize within portrait, a maximise and F11 there and back each leave every native
+    button on the screen, where a press reaches it, and the page between the margins of
+    the new size."""
+    desktop = ctx.desktop('1600x1200')
+    manager = subprocess.Popen(['openbox'], env=environment(desktop.env), stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL, start_new_session=True)
+    try:
+        script = os.path.join(ctx.tmp, 'sizes.txt')
+        wait_change = '0 wait-log ^(SCREEN SIZE|ORIENTATION) CHANGED 60\n'
+        with open(script, 'w') as f:
+            f.write('0 wait-shown\n0 eval window.keepRow = true\n0 resize 1080x2340\n' + wait_change + ROW_PRESSES)
+            f.write(wait_change + ROW_PRESSES)                       # maximised
+            f.write('0 wait-log ^WINDOW FULL SCREEN ON$ 60\n' + wait_change + ROW_PRESSES)
+            f.write('0 wait-log ^WINDOW FULL SCREEN OFF$ 60\n' + wait_change + ROW_PRESSES)
+        shell = ctx.start('row', env=desktop.env, extra=['--device', '1536x2048@420', '--gpu', 'off',
+                                                          '--window-title', 'vexa-e2e-sizes', '--script', script])
+        wait_for_round(shell, r'^SCRIPT resize 1080x2340', 1)
+        expect(shell.matching(r'^SCREEN SIZE CHANGED 1080x2340$'), 'the resize within portrait was not laid out')
+        subprocess.run(['wmctrl', '-r', 'vexa-e2e-sizes', '-b', 'add,maximized_vert,maximized_horz'],
+                       env=environment(desktop.env), check=True, timeout=WAIT_SECONDS)
+        wait_for_round(shell, r'^TRACE \S+ evaluateJs vexaToGameOnClickPause\(\)$', 2)
+        for count, line in ((3, 'WINDOW FULL SCREEN ON'), (4, 'WINDOW FULL SCREEN OFF')):
+            pointer = XUser(desktop.env['DISPLAY'])
+            try:
+                pointer.press_key(XK_F11)
+            finally:
+                pointer.close()
+            shell.wait_for('^%s$' % line)
+            wait_for_round(shell, '^%s$' % line, count)
+    finally:
+        manager.kill()
+        manager.wait()
 
 
 NATIVE_PAGE_COLOUR = (32, 64, 96)  # the native pages' background, #204060
@@ -2088,6 +2161,7 @@ CASES = {
     'window-close': case_window_close,
     'quiet': case_quiet,
     'row-trails': case_row_trails,
+    'window-sizes': case_window_sizes,
     'folder-names': case_folder_names,
     'screenshot-failed': case_screenshot_failed,
 }

@@ -9,8 +9,10 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QShortcut>
 
 #include <algorithm>
 
@@ -25,11 +27,22 @@ QtWindow::QtWindow(QtScreen& screen, QtRenderer& renderer, QtInput& input, bool 
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // Wherever the focus is in the window, the page's own keys included.
+    auto* fullScreenKey = new QShortcut(QKeySequence(Qt::Key_F11), this);
+    fullScreenKey->setContext(Qt::WindowShortcut);
+    connect(fullScreenKey, &QShortcut::activated, this,
+            [this] { guarded("QtWindow: full-screen key", [this] { toggleFullScreen(); }); });
     fitToScreen();
 }
 
 void QtWindow::fitToScreen()
 {
+    if (m_followingWindow) {
+        // The device took the window's new size: the window stays as the player made it.
+        placeWebView();
+        drawingChanged();
+        return;
+    }
     const qreal w = m_screen.width();
     const qreal h = m_screen.height();
     QScreen* desktop = screen() ? screen() : QGuiApplication::primaryScreen();
@@ -52,14 +65,18 @@ void QtWindow::fitToScreen()
     if (!noDesktop && (m_fullScreen || m_pageFullScreen)) {
         setMinimumSize(0, 0);
         setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        m_fittedSize = desktop->geometry().size();
         showFullScreen();
         // Without a window manager (a bare X server, a kiosk, Xvfb) nothing acts on the
         // full-screen state: the window takes the screen's area itself.
         setGeometry(desktop->geometry());
     } else {
-        if (isFullScreen())
+        // A new device or a turn: a window of its shape, whatever the player had made of the last.
+        if (isFullScreen() || isMaximized() || m_userFullScreen)
             showNormal();
-        setFixedSize(size);
+        m_userFullScreen = false;
+        m_fittedSize = size;
+        resize(size);
     }
     placeWebView();
     drawingChanged();
@@ -206,10 +223,45 @@ void QtWindow::mouseMoveEvent(QMouseEvent* event)
 
 void QtWindow::leaveEvent(QEvent*) { m_input.pointerLeft(); }
 
+void QtWindow::toggleFullScreen()
+{
+    // The page's own full screen is the page's to leave.
+    QScreen* desktop = screen();
+    if (m_pageFullScreen || !desktop || QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return;
+    // Its own flag: placing a full-screen window by hand (for a server without a window
+    // manager) ends Qt's full-screen state.
+    m_userFullScreen = !m_userFullScreen;
+    if (!m_userFullScreen) {
+        qtLogLine("WINDOW FULL SCREEN OFF");
+        showNormal();
+        setGeometry(m_windowedGeometry);
+    } else {
+        qtLogLine("WINDOW FULL SCREEN ON");
+        m_windowedGeometry = geometry();
+        showFullScreen();
+        setGeometry(desktop->geometry()); // as in fitToScreen, for an X server without a window manager
+    }
+}
+
 void QtWindow::resizeEvent(QResizeEvent*)
 {
     QtTrace::line("window " + std::to_string(width()) + "x" + std::to_string(height()) +
                   (isFullScreen() ? " full screen" : ""));
+    // Resized, maximised or put full screen by the player: the device is the window's new
+    // area at the same scale, as a phone's split screen or a foldable gives the app a new
+    // screen size, and the shell lays itself out for it.
+    if (!m_pageFullScreen && size() != m_fittedSize && QGuiApplication::platformName() != QLatin1String("offscreen")) {
+        m_fittedSize = size();
+        m_followingWindow = true;
+        m_screen.setSize(std::max(1, qRound(width() / m_scale)), std::max(1, qRound(height() / m_scale)));
+        m_followingWindow = false;
+        // What places itself over the window when it is resized (the ad creatives) saw this
+        // resize before the device took the new size: it is told again.
+        QResizeEvent again(size(), size());
+        QCoreApplication::sendEvent(this, &again);
+        return;
+    }
     placeWebView();
     repaintUncovered(m_overlay->refresh(m_scale));
 }

@@ -42,6 +42,8 @@ public:
     // included, until the page leaves it again.
     void setPageFullScreen(bool on);
     bool pageFullScreen() const { return m_pageFullScreen; }
+    // F11: the window full screen or back to the size it had; the device follows either way.
+    void toggleFullScreen();
 
     // The child of this window that a tap at windowPoint lands on, as the platform hands it
     // out (masks and hidden children included): the overlay layer, the web view, or one over
@@ -79,6 +81,11 @@ private:
     int m_margins[4] = {0, 0, 0, 0};
     bool m_webViewShown = false;
     bool m_pageFullScreen = false;
+    // The window's size as fitToScreen last made it: any other comes from the player.
+    QSize m_fittedSize;
+    bool m_followingWindow = false;
+    bool m_userFullScreen = false;
+    QRect m_windowedGeometry;
 };
 
 } // namespace vexa
