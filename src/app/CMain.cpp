@@ -13,6 +13,21 @@
 
 namespace vexa {
 
+namespace {
+
+// The login reads the preferences database, which is opened on a worker from the start.
+// Asked in the first frame's routines, after the web view was made (at its start), it
+// finds the database open instead of holding up the scene's load until it is.
+Routine logInInTheFirstFrame()
+{
+    co_await WaitForNextFrame{};
+    // Success and failure of the login are treated alike.
+    if (CLoginManager::s_oLoginManager)
+        CLoginManager::s_oLoginManager->access([](bool) {});
+}
+
+} // namespace
+
 CMain::~CMain()
 {
     if (s_oMain == this)
@@ -56,9 +71,7 @@ void CMain::onCreate()
     s_szLang = language;
     CLang::setLanguage(s_szLang);
 
-    // Success and failure of the login are treated alike.
-    if (CLoginManager::s_oLoginManager)
-        CLoginManager::s_oLoginManager->access([](bool) {});
+    engine.routines().start(node(), logInInTheFirstFrame());
 }
 
 void CMain::onUpdate()

@@ -192,25 +192,27 @@ TEST(CMainSecondController, IsDestroyedAndTheFirstStaysInCharge)
     EXPECT_EQ(CMain::s_szLang, "german");
 }
 
-TEST(CMainLogin, SignsInAtStartUpAndAFailureChangesNothing)
+// The login reads the preferences database, opened on a worker at start-up: it is asked
+// in the first frame (after the web view was made, at its start), not while the scene loads.
+TEST(CMainLogin, SignsInOnceAfterTheWebViewWasMadeAndAFailureChangesNothing)
 {
-    BootedShell shell;
-    shell.boot();
-    EXPECT_EQ(shell.platform().games().authenticateCount(), 1)
-        << "the login manager, started before the shell's scene, is found by the controller's creation";
-    EXPECT_TRUE(shell.platform().games().authenticated());
-    ASSERT_NE(CLoginManager::s_oLoginManager, nullptr);
-    shell.harness->frame();
-    EXPECT_EQ(shell.platform().games().authenticateCount(), 1) << "one login per start-up";
-
-    shell.platform().games().setAuthenticateResult(false);
-    const std::string lang = CMain::s_szLang;
-    Node* late = shell.engine().createNode("LateController");
-    late->addComponent<CMain>();
-    shell.harness->frame();
-    EXPECT_EQ(shell.platform().games().authenticateCount(), 2);
-    EXPECT_EQ(CMain::s_szLang, lang);
-    EXPECT_EQ(CMain::s_oMain->getState(), settings::STATE_MENU);
+    for (const bool succeeds : {true, false}) {
+        SCOPED_TRACE(succeeds ? "the login succeeds" : "the login fails");
+        BootedShell shell;
+        shell.platform().games().setAuthenticateResult(succeeds);
+        shell.boot();
+        ASSERT_NE(CLoginManager::s_oLoginManager, nullptr);
+        EXPECT_EQ(shell.platform().games().authenticateCount(), 0) << "asked while the scene loaded";
+        const std::string lang = CMain::s_szLang;
+        shell.harness->frame();
+        EXPECT_EQ(shell.platform().games().authenticateCount(), 1)
+            << "the login manager, started before the shell's scene, is found in the first frame";
+        shell.harness->frames(3);
+        EXPECT_EQ(shell.platform().games().authenticateCount(), 1) << "one login per start-up";
+        EXPECT_EQ(shell.platform().games().authenticated(), succeeds);
+        EXPECT_EQ(CMain::s_szLang, lang);
+        EXPECT_EQ(CMain::s_oMain->getState(), settings::STATE_MENU);
+    }
 }
 
 struct PauseCase {
