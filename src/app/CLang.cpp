@@ -27,6 +27,10 @@ std::string CLang::TEXT_CONFIGMENU_LEADERBOARD;
 std::string CLang::TEXT_CUR_LANGUAGE;
 std::string CLang::TEXT_INSTALL_FAILED;
 std::string CLang::TEXT_ALREADY_RUNNING;
+std::string CLang::TEXT_INSTALL_DISK_FULL;
+std::string CLang::TEXT_INSTALL_DENIED;
+std::string CLang::TEXT_INSTALL_FILE_MISSING;
+std::string CLang::TEXT_INSTALL_FILE_ERROR;
 std::string CLang::TEXT_SETTINGS;
 std::string CLang::TEXT_CREDITS_MADE_BY;
 
@@ -38,7 +42,7 @@ struct TextRow {
     std::array<const char*, 6> wording;
 };
 
-constexpr std::array<TextRow, 20> kTexts = {{
+constexpr std::array<TextRow, 24> kTexts = {{
     {&CLang::TEXT_WARNING,
      {"WARNING",
       "ATTENZIONE",
@@ -158,6 +162,34 @@ constexpr std::array<TextRow, 20> kTexts = {{
       "No se pudo instalar el juego.",
       "Não foi possível instalar o jogo.",
       "Installation fehlgeschlagen."}},
+    {&CLang::TEXT_INSTALL_DISK_FULL,
+     {"The disk is full.",
+      "Il disco è pieno.",
+      "Le disque est plein.",
+      "El disco está lleno.",
+      "O disco está cheio.",
+      "Der Datenträger ist voll."}},
+    {&CLang::TEXT_INSTALL_DENIED,
+     {"Access to its files was denied.",
+      "Accesso ai suoi file negato.",
+      "L'accès à ses fichiers a été refusé.",
+      "Se denegó el acceso a sus archivos.",
+      "O acesso aos seus arquivos foi negado.",
+      "Der Zugriff auf seine Dateien wurde verweigert."}},
+    {&CLang::TEXT_INSTALL_FILE_MISSING,
+     {"A file of the game is missing.",
+      "Manca un file del gioco.",
+      "Un fichier du jeu est manquant.",
+      "Falta un archivo del juego.",
+      "Falta um arquivo do jogo.",
+      "Eine Datei des Spiels fehlt."}},
+    {&CLang::TEXT_INSTALL_FILE_ERROR,
+     {"A file could not be read or written.",
+      "Impossibile leggere o scrivere un file.",
+      "Un fichier n'a pas pu être lu ou écrit.",
+      "No se pudo leer o escribir un archivo.",
+      "Não foi possível ler ou gravar um arquivo.",
+      "Eine Datei konnte nicht gelesen oder geschrieben werden."}},
     {&CLang::TEXT_ALREADY_RUNNING,
      {"The game is already running.",
       "Il gioco è già in esecuzione.",

@@ -42,6 +42,11 @@ public:
     // The loading screen's texts in place of its percentage when the game cannot start.
     static std::string TEXT_INSTALL_FAILED;
     static std::string TEXT_ALREADY_RUNNING;
+    // Why, after TEXT_INSTALL_FAILED, when the failure says.
+    static std::string TEXT_INSTALL_DISK_FULL;
+    static std::string TEXT_INSTALL_DENIED;
+    static std::string TEXT_INSTALL_FILE_MISSING;
+    static std::string TEXT_INSTALL_FILE_ERROR;
     // The settings panel's title and the credits panel's line above the maker.
     static std::string TEXT_SETTINGS;
     static std::string TEXT_CREDITS_MADE_BY;

@@ -8,6 +8,9 @@ namespace vexa {
 
 struct Error {
     std::string message;
+    // errno of the system call that failed, 0 when the failure has none: what a caller needs
+    // to tell the player why (a full disk, no permission), never to be parsed out of message.
+    int code = 0;
 };
 
 template <class T>
@@ -25,6 +28,8 @@ public:
     T& operator*() { return value(); }
     const T& operator*() const { return value(); }
     const std::string& error() const { return std::get<Error>(m_state).message; }
+    // The whole failure, to pass it on unchanged.
+    const Error& failure() const { return std::get<Error>(m_state); }
 
 private:
     std::variant<T, Error> m_state;
@@ -34,14 +39,15 @@ template <>
 class [[nodiscard]] Result<void> {
 public:
     Result() = default;
-    Result(Error error) : m_error(std::move(error.message)), m_failed(true) {}
+    Result(Error error) : m_error(std::move(error)), m_failed(true) {}
 
     bool ok() const { return !m_failed; }
     explicit operator bool() const { return ok(); }
-    const std::string& error() const { return m_error; }
+    const std::string& error() const { return m_error.message; }
+    const Error& failure() const { return m_error; }
 
 private:
-    std::string m_error;
+    Error m_error;
     bool m_failed = false;
 };
 

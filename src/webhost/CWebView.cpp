@@ -7,6 +7,7 @@
 #include "webhost/WebViewHolder.h"
 #include "webhost/communicatorManager.h"
 
+#include <cerrno>
 #include <cstdio>
 
 namespace vexa {
@@ -17,11 +18,35 @@ constexpr const char* kStoreDetailsPage = "https://play.google.com/store/apps/de
 
 // Steps 5.4-5.5 and 6 after a load: a failed load has no page file in it, so nothing is
 // written for it.
-Result<void> installLoaded(PageInstaller& installer, const std::string& relative, const UrlLoad& load)
+Result<void> installLoaded(PageInstaller& installer, const std::string& relative, const UrlLoad& load,
+                           const FileStamp& source)
 {
     if (!load.error().empty())
         return Error{installer.sourceOf(relative) + ": " + load.error()};
-    return installer.install(relative, load.bytes());
+    return installer.install(relative, load.bytes(), source);
+}
+
+// What the player can be told about a failed install, after "could not be installed"; ""
+// when the failure says nothing a player could act on.
+const std::string& reasonOf(const Error& failure)
+{
+    static const std::string none;
+    switch (failure.code) {
+    case 0:
+        return none;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return CLang::TEXT_INSTALL_DISK_FULL;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return CLang::TEXT_INSTALL_DENIED;
+    case ENOENT:
+        return CLang::TEXT_INSTALL_FILE_MISSING;
+    default:
+        return CLang::TEXT_INSTALL_FILE_ERROR;
+    }
 }
 
 } // namespace
@@ -57,8 +82,8 @@ Routine CWebView::_startRoutine()
     Engine& engine = this->engine();
     Platform& platform = engine.platform();
     const Log& log = engine.log();
-    auto failInstall = [this](const std::string& why) {
-        _failLaunch(LaunchFailure::InstallFailed, "INSTALL FAILED: " + why);
+    auto failInstall = [this](const Error& why) {
+        _failLaunch(LaunchFailure::InstallFailed, "INSTALL FAILED: " + why.message, reasonOf(why));
     };
 
     // Another shell holds the data folder: nothing is made, read or written, not even the view.
@@ -69,14 +94,14 @@ Routine CWebView::_startRoutine()
 
     // 1 and 2.
     if (auto made = _createWebView(); !made) {
-        failInstall(made.error());
+        failInstall(made.failure());
         co_return;
     }
 
     // 3.
     auto listed = _listFiles();
     if (!listed) {
-        failInstall(listed.error());
+        failInstall(listed.failure());
         co_return;
     }
     const std::vector<std::string> fileList = std::move(*listed);
@@ -86,44 +111,55 @@ Routine CWebView::_startRoutine()
     int iCont = 0;
 
     PageInstaller installer(platform.files(), platform.packageAssets().streamingAssetsPath(),
-                            platform.persistentDataPath());
-    // 5. Every listed file, progress first.
+                            platform.persistentDataPath(), [&log](const std::string& line) { log.line(line); });
+    installer.begin(fileList);
+    // Judged before any copy, so that an index.html copied with the list is still written last.
+    const bool indexWhole = installer.isInstalled("index.html");
+    // 5. Every listed file, progress first; only what changed since the last install is copied.
     for (const std::string& relative : fileList) {
         _showProgress(iCont);
         ++iCont;
-        if (!installer.mayInstall(relative)) {
+        Result<void> put = success();
+        if (!installer.readsThroughLoads()) {
+            if (auto updated = installer.update(relative); !updated)
+                put = updated.failure();
+        } else if (!installer.mayInstall(relative)) {
             log.line("INSTALL REFUSED: " + relative);
             continue;
-        }
-        Result<void> put = success();
-        if (installer.readsThroughLoads()) {
+        } else {
             // Named, not a temporary: GCC 12 destroys a temporary awaited operand
             // twice, which releases the load while it is still read.
             const WaitForLoad wait{platform.urlLoader().load(installer.sourceOf(relative))};
             co_await wait;
-            put = installLoaded(installer, relative, *wait.load);
-        } else if (auto read = installer.read(relative); read) {
-            put = installer.install(relative, *read);
-        } else {
-            put = Error{read.error()};
+            put = installLoaded(installer, relative, *wait.load, FileStamp{});
         }
         if (!put) {
-            failInstall(put.error());
+            installer.finish();
+            failInstall(put.failure());
             co_return;
         }
     }
 
-    // 6. index.html last, always through a load, so the page never starts half installed.
-    if (!installer.mayInstall("index.html")) {
-        failInstall("index.html would be written outside the page's folder");
-        co_return;
+    // 6. index.html last, always through a load, so the page never starts half installed;
+    // not at all when the copy there is already the game's.
+    if (!indexWhole) {
+        if (!installer.mayInstall("index.html")) {
+            installer.finish();
+            failInstall(Error{"index.html cannot be read from the game's folder"});
+            co_return;
+        }
+        const FileStamp source = installer.sourceStamp("index.html");
+        const WaitForLoad indexWait{platform.urlLoader().load(installer.sourceOf("index.html"))};
+        co_await indexWait;
+        if (auto put = installLoaded(installer, "index.html", *indexWait.load, source); !put) {
+            installer.finish();
+            failInstall(put.failure());
+            co_return;
+        }
     }
-    const WaitForLoad indexWait{platform.urlLoader().load(installer.sourceOf("index.html"))};
-    co_await indexWait;
-    if (auto put = installLoaded(installer, "index.html", *indexWait.load); !put) {
-        failInstall(put.error());
-        co_return;
-    }
+    installer.finish();
+    log.line("INSTALLED: " + std::to_string(installer.copiedCount()) + " copied, " +
+             std::to_string(installer.removedCount()) + " removed");
     _showProgress(iCont);
 
     // 7.
@@ -202,15 +238,16 @@ void CWebView::_showProgress(int iValue) const
         preloader->updateProgress(iValue);
 }
 
-void CWebView::_failLaunch(LaunchFailure failure, const std::string& logLine)
+void CWebView::_failLaunch(LaunchFailure failure, const std::string& logLine, const std::string& reason)
 {
     engine().log().line(logLine);
     // The page is not loaded and the loading screen stays, saying why.
     if (!_oPreloader.resolve(engine()))
         _oPreloader = engine().find("Preloader");
+    const std::string& text =
+        failure == LaunchFailure::AlreadyRunning ? CLang::TEXT_ALREADY_RUNNING : CLang::TEXT_INSTALL_FAILED;
     if (CPreloader* preloader = _preloader())
-        preloader->showFailure(failure == LaunchFailure::AlreadyRunning ? CLang::TEXT_ALREADY_RUNNING
-                                                                        : CLang::TEXT_INSTALL_FAILED);
+        preloader->showFailure(reason.empty() ? text : text + " " + reason);
     engine().platform().failLaunch(failure);
 }
 

@@ -46,8 +46,9 @@ private:
     void _setUpPreloader(int iTotalElement);
     CPreloader* _preloader() const;
     void _showProgress(int iValue) const;
-    // The loading screen says why the game cannot start, and the platform is told.
-    void _failLaunch(LaunchFailure failure, const std::string& logLine);
+    // The loading screen says why the game cannot start (with reason, when there is one to
+    // tell the player), and the platform is told.
+    void _failLaunch(LaunchFailure failure, const std::string& logLine, const std::string& reason = {});
 
     NodeHandle _oPreloader;
 };

@@ -35,6 +35,7 @@ RUN_FOR_SECONDS = 90    # the shell quits by itself after this, whatever happens
 
 
 NO_DATA_DIR = ''        # as data_dir: no --data-dir option
+INSTALL_RECORD = '.vexa-install'  # the installer's record in the page's folder
 
 
 class Failure(Exception):
@@ -2096,6 +2097,8 @@ def case_demo(ctx):
     page = os.path.join(ctx.tmp, 'data', 'page')
     for root, _, files in os.walk(page):
         installed += [os.path.relpath(os.path.join(root, f), page) for f in files]
+    # The installer's record of what it put there is not a page file.
+    installed.remove(INSTALL_RECORD)
     expect(sorted(f for f in os.listdir(os.path.join(ctx.tmp, 'data')) if not f.startswith('prefs.sqlite'))
            == ['page', 'shell.lock', 'web-profile'], 'the data folder holds %s' % os.listdir(os.path.join(ctx.tmp, 'data')))
     expect('index.html' in installed and 'js/vexa-bridge.js' in installed,

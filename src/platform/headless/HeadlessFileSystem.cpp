@@ -1,6 +1,7 @@
 #include "HeadlessFileSystem.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 
 namespace vexa {
@@ -14,26 +15,27 @@ bool HeadlessFileSystem::writeFails(const std::string& path) const
 Result<std::string> HeadlessFileSystem::readAll(const std::string& path)
 {
     if (std::find(m_failedReads.begin(), m_failedReads.end(), path) != m_failedReads.end())
-        return Error{"Could not read " + path + ": injected read failure"};
+        return Error{"Could not read " + path + ": injected read failure", EIO};
     return m_local.readAll(path);
 }
 
 Result<void> HeadlessFileSystem::createDirectories(const std::string& path)
 {
     if (writeFails(path))
-        return Error{"Could not create " + path + ": injected write failure"};
+        return Error{"Could not create " + path + ": injected write failure", EIO};
     return m_local.createDirectories(path);
 }
 
 std::optional<Error> HeadlessFileSystem::injectedWriteFailure(const std::string& path, const std::string& bytes)
 {
     if (writeFails(path))
-        return Error{"Could not write " + path + ": injected write failure"};
+        return Error{"Could not write " + path + ": injected write failure", EIO};
     for (const CutWrite& cut : m_cutWrites) {
         if (path.starts_with(cut.prefix) && bytes.size() > cut.keptBytes) {
             (void)m_local.writeAll(path, bytes.substr(0, cut.keptBytes));
             return Error{"Could not write " + path + ": injected full disk after " + std::to_string(cut.keptBytes) +
-                         " bytes"};
+                             " bytes",
+                         ENOSPC};
         }
     }
     return std::nullopt;
@@ -62,10 +64,32 @@ Result<bool> HeadlessFileSystem::writeNew(const std::string& path, const std::st
     return result;
 }
 
+Result<bool> HeadlessFileSystem::copyNew(const std::string& from, const std::string& to)
+{
+    if (std::find(m_failedReads.begin(), m_failedReads.end(), from) != m_failedReads.end())
+        return Error{"Could not read " + from + ": injected read failure", EIO};
+    std::error_code error;
+    if (std::filesystem::symlink_status(to, error).type() != std::filesystem::file_type::not_found)
+        return m_local.copyNew(from, to); // it exists: nothing is written, whatever the injections
+    // Only a test's small files meet an injection, so reading one whole here costs nothing.
+    if (writeFails(to) || std::any_of(m_cutWrites.begin(), m_cutWrites.end(),
+                                      [&](const CutWrite& cut) { return to.starts_with(cut.prefix); })) {
+        Result<std::string> bytes = m_local.readAll(from);
+        if (!bytes)
+            return bytes.failure();
+        if (auto failure = injectedWriteFailure(to, *bytes))
+            return *failure;
+    }
+    Result<bool> result = m_local.copyNew(from, to);
+    if (result && *result)
+        m_written.push_back(to);
+    return result;
+}
+
 Result<void> HeadlessFileSystem::rename(const std::string& from, const std::string& to)
 {
     if (writeFails(to))
-        return Error{"Could not rename to " + to + ": injected write failure"};
+        return Error{"Could not rename to " + to + ": injected write failure", EIO};
     Result<void> result = m_local.rename(from, to);
     if (result) {
         const auto last = std::find(m_written.rbegin(), m_written.rend(), from);

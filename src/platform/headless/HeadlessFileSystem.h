@@ -17,13 +17,18 @@ public:
     Result<void> rename(const std::string& from, const std::string& to) override;
     Result<void> remove(const std::string& path) override;
     bool isFile(const std::string& path) override { return m_local.isFile(path); }
+    FileStamp status(const std::string& path) override { return m_local.status(path); }
+    FileStamp linkStatus(const std::string& path) override { return m_local.linkStatus(path); }
+    Result<bool> copyNew(const std::string& from, const std::string& to) override;
+    Result<void> removeTree(const std::string& path) override { return m_local.removeTree(path); }
+    Result<void> removeEmptyFolder(const std::string& path) override { return m_local.removeEmptyFolder(path); }
 
     // Reads of exactly this path fail.
     void failReadsOf(std::string path) { m_failedReads.push_back(std::move(path)); }
-    // Writes and directory creation of paths that begin with this prefix fail.
+    // Writes, copies and directory creation of paths that begin with this prefix fail (EIO).
     void failWritesUnder(std::string prefix) { m_failedWritePrefixes.push_back(std::move(prefix)); }
-    // Writes of paths that begin with this prefix stop after keptBytes, as on a full disk:
-    // the file keeps what was written and the write fails.
+    // Writes and copies of paths that begin with this prefix stop after keptBytes, as on a
+    // full disk: the file keeps what was written and the write fails (ENOSPC).
     void cutWritesUnder(std::string prefix, std::size_t keptBytes) { m_cutWrites.push_back({std::move(prefix), keptBytes}); }
     void clearFailures();
 

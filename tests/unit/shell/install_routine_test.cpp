@@ -4,6 +4,7 @@
 #include "ShellTestSupport.h"
 #include "app/CLang.h"
 #include "webhost/CWebView.h"
+#include "webhost/PageInstaller.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,14 @@ HeadlessOptions urlPackage()
     HeadlessOptions options;
     options.streamingAssetsUrl = "headless://pkg";
     return options;
+}
+
+// The page's files written so far, in order: the installer's record left out.
+std::vector<std::string> pageFilesWritten(BootedShell& shell)
+{
+    std::vector<std::string> written = shell.platform().headlessFiles().writtenPaths();
+    std::erase_if(written, [](const std::string& path) { return path.ends_with(PageInstaller::kRecordName); });
+    return written;
 }
 
 bool contains(const std::vector<std::string>& lines, const std::string& line)
@@ -59,13 +68,12 @@ TEST(InstallRoutine, FourEntryListingShowsZeroThirtyThreeSixtySixThenHundred)
     // Listed as "/", "a.js", "b.css", "index.html": three files after the root.
     BootedShell shell({{"a.js", "A"}, {"b.css", "B"}, {"index.html", "<html></html>"}}, urlPackage());
     shell.boot();
-    const auto& written = shell.platform().headlessFiles().writtenPaths();
     // What the loading screen shows each frame, with the number of files written by then.
     std::vector<std::pair<std::string, std::size_t>> shown;
     ASSERT_TRUE(shell.runUntil([&] {
         const std::string text = shell.progressText()->text();
         if (!text.empty() && (shown.empty() || shown.back().first != text))
-            shown.emplace_back(text, written.size());
+            shown.emplace_back(text, pageFilesWritten(shell).size());
         return shell.webView() && !shell.webView()->loadedUrls().empty();
     }));
     EXPECT_TRUE(contains(shell.log(), "TOTALELEMENTSTOLOAD:3"));
@@ -101,7 +109,7 @@ TEST(InstallRoutine, IndexHtmlIsWrittenLastAndTwiceWhenListed)
 {
     BootedShell shell({{"index.html", "<html></html>"}, {"z.js", "z"}});
     shell.bootAndInstall();
-    const auto& written = shell.platform().headlessFiles().writtenPaths();
+    const std::vector<std::string> written = pageFilesWritten(shell);
     const std::string index = shell.dataPath() + "/index.html";
     ASSERT_FALSE(written.empty());
     EXPECT_EQ(written.back(), index);
@@ -163,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(Paths, StartUrl,
                                            StartUrlCase{"/x;y=z@w:v!'*+,$/index.html",
                                                         "file:///x%3By%3Dz%40w%3Av%21%27%2A%2B%2C%24/index.html"}));
 
-TEST(InstallRoutine, EveryLaunchCopiesAgainAndLeavesOtherFilesAlone)
+TEST(InstallRoutine, AFolderInstalledWithoutARecordIsCopiedAgainAndOtherFilesStay)
 {
     TempFolder data;
     data.write("page/a.js", "old");
@@ -323,6 +331,7 @@ struct FailureCase {
     Failure failure;
     bool throughUrls;
     std::vector<std::string> installed; // files that arrive before the routine ends
+    const std::string* reason;          // said after "could not be installed", or none
 };
 
 void PrintTo(const FailureCase& c, std::ostream* os)
@@ -364,21 +373,22 @@ TEST_P(InstallFailure, EndsTheRoutineWithoutLoadingThePage)
     }
     Node* preloader = shell.engine().find("Preloader");
     EXPECT_NE(preloader, nullptr) << "the loading screen stays";
-    EXPECT_EQ(shell.progressText()->text(), CLang::TEXT_INSTALL_FAILED);
+    EXPECT_EQ(shell.progressText()->text(), CLang::TEXT_INSTALL_FAILED + (c.reason ? " " + *c.reason : ""));
     EXPECT_EQ(platform.launchFailures(), std::vector<LaunchFailure>{LaunchFailure::InstallFailed});
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, InstallFailure,
-    ::testing::Values(FailureCase{"UnreadableFile", Failure::UnreadableFile, false, {"a.js"}},
+    ::testing::Values(FailureCase{"UnreadableFile", Failure::UnreadableFile, false, {"a.js"},
+                                  &CLang::TEXT_INSTALL_FILE_ERROR},
                       // A failed load has no file in it: nothing is written for it.
-                      FailureCase{"FailedUrlLoad", Failure::FailedUrlLoad, true, {"a.js"}},
-                      FailureCase{"FailedWrite", Failure::FailedWrite, false, {"a.js"}},
+                      FailureCase{"FailedUrlLoad", Failure::FailedUrlLoad, true, {"a.js"}, nullptr},
+                      FailureCase{"FailedWrite", Failure::FailedWrite, false, {"a.js"}, &CLang::TEXT_INSTALL_FILE_ERROR},
                       FailureCase{"FailedIndexLoad", Failure::FailedIndexLoad, false,
-                                  {"a.js", "b/b.js", "c.js", "index.html"}}),
+                                  {"a.js", "b/b.js", "c.js", "index.html"}, nullptr}),
     [](const auto& info) { return info.param.name; });
 
-TEST(InstallRoutine, ALinkInTheDataFolderCannotLeadAFileOutside)
+TEST(InstallRoutine, ALinkInTheDataFolderIsReplacedAndLeadsNoFileOutside)
 {
     TempFolder data, outside;
     fs::create_directories(data / "page");
@@ -388,8 +398,43 @@ TEST(InstallRoutine, ALinkInTheDataFolderCannotLeadAFileOutside)
     BootedShell shell({{"js/a.js", "A"}, {"ok.js", "fine"}, {"index.html", "<html></html>"}}, options);
     shell.bootAndInstall();
     EXPECT_FALSE(fs::exists(outside / "a.js"));
-    EXPECT_TRUE(contains(shell.log(), "INSTALL REFUSED: js/a.js"));
+    EXPECT_FALSE(fs::is_symlink(data / "page/js"));
+    EXPECT_EQ(test::readFile(data / "page/js/a.js"), "A");
+    EXPECT_TRUE(contains(shell.log(), "INSTALL REPAIRED: js (a file where a folder goes, removed)"));
     EXPECT_EQ(test::readFile(data / "page/ok.js"), "fine");
+}
+
+// A launch on the data folder the last one left: nothing is written when the game has not
+// changed, so a full disk does not stop it; a game that did change and does not fit says why.
+TEST(InstallRoutine, AWholeInstalledCopyLaunchesOnAFullDiskAndAChangedOneSaysTheDiskIsFull)
+{
+    TempFolder data, game;
+    for (const auto& [relative, bytes] : PackageFiles{{"a.js", "A"}, {"b/b.js", "B"}, {"index.html", "<html></html>"}})
+        game.write(relative, bytes);
+    HeadlessOptions options;
+    options.dataDir = data.path();
+    options.packageDir = game.path();
+    {
+        BootedShell first(PackageFiles{}, options);
+        first.bootAndInstall();
+        EXPECT_TRUE(contains(first.log(), "INSTALLED: 4 copied, 0 removed"));
+    }
+    {
+        BootedShell again(PackageFiles{}, options);
+        again.platform().headlessFiles().cutWritesUnder(data.path(), 0);
+        again.bootAndInstall();
+        EXPECT_EQ(again.platform().headlessFiles().writtenPaths(), std::vector<std::string>{});
+        EXPECT_EQ(again.webView()->loadedUrls(), (std::vector<std::string>{"file://" + data / "page/index.html"}));
+        EXPECT_TRUE(contains(again.log(), "INSTALLED: 0 copied, 0 removed"));
+    }
+    game.write("b/b.js", "B, version 2");
+    BootedShell changed(PackageFiles{}, options);
+    changed.platform().headlessFiles().cutWritesUnder(data.path(), 0);
+    changed.boot();
+    changed.runUntil([&] { return !changed.platform().launchFailures().empty(); }, 20);
+    EXPECT_TRUE(containsPrefix(changed.log(), "INSTALL FAILED: "));
+    EXPECT_EQ(changed.progressText()->text(), CLang::TEXT_INSTALL_FAILED + " " + CLang::TEXT_INSTALL_DISK_FULL);
+    EXPECT_EQ(test::readFile(data / "page/b/b.js"), "B") << "the old copy stays";
 }
 
 } // namespace
