@@ -956,6 +956,33 @@ def case_ads_double_tap(ctx):
            'the pair was answered %s' % answers)
 
 
+def case_ads_cover(ctx):
+    """An interstitial over the page: a press of Config and a tap on the page fail naming the
+    ad; a turn of the screen keeps it up; the back key closes it through its close (the
+    close line, the next one asked for); then Config is pressed."""
+    script = native_script(ctx, [
+        'wait-shown', r'wait-log ^NUOVOINTERSTITIALCARICATO', 'tap-css 200 300', r'wait-log ^Test ad network: interstitial shown$',
+        'press Config', 'tap-css 200 300', 'resize 1920x1080', r'wait-log ^RESTARTINTERSTITIAL', 'back',
+        r'wait-log ^NUOVOINTERSTITIALCHIUSO', 'press Config', r'wait-log ^NUOVOINTERSTITIALCARICATO', 'quit'])
+    shell = ctx.start('ads-tap', extra=['--device', '1080x1920@420', '--ads-latency-ms', '50', '--script', script])
+    status = shell.wait_exit()
+    expect(status == 0, 'vexa-shell ended with status %s' % status)
+    expect_in_order(shell.lines, [
+        r'^Test ad network: interstitial shown$',
+        r'^SCRIPT press Config FAILED: Config is covered by the interstitial ad$',
+        r'^SCRIPT tap-css 200 300 FAILED: covered by the interstitial ad$',
+        r'^ORIENTATION CHANGED$',
+        r'^RESTARTINTERSTITIAL: the interstitial on screen stays up until it is closed$',
+        r'^SCRIPT back$',
+        r'^Test ad network: interstitial gone$',
+        r'^NUOVOINTERSTITIALCHIUSO!!!!!$',
+        r'^SCRIPT press Config at ',
+    ])
+    expect_in_order(shell.lines, [r'^NUOVOINTERSTITIALCHIUSO!!!!!$', r'^NUOVOINTERSTITIALCARICATO!!!!! : 0$'])
+    expect(len(shell.matching(r'^TAPPED$')) == 1, 'the page heard %d taps' % len(shell.matching(r'^TAPPED$')))
+    expect(expect_one_full_window_ad_at_a_time(shell.lines) == 1, 'more than one interstitial was shown')
+
+
 CREATIVE_COLOUR = (29, 43, 83)  # the test network's full-window screens, #1d2b53
 ADS_PAGE_COLOUR = (48, 80, 112)  # the ads page's background, #305070
 
@@ -2114,6 +2141,7 @@ CASES = {
     'ads-no-reward': case_ads_no_reward,
     'ads-screenshot': case_ads_screenshot,
     'ads-double-tap': case_ads_double_tap,
+    'ads-cover': case_ads_cover,
     'demo': case_demo,
     'device-refused': case_device_refused,
     'bad-manifest': case_bad_manifest,
