@@ -90,11 +90,18 @@ class Shell:
         """The count-th line matching pattern (a regular expression), waiting for it."""
         regex = re.compile(pattern)
         deadline = time.monotonic() + timeout
+        # Each line is looked at once: a shell that prints hundreds of thousands of lines
+        # must not make the wait quadratic.
+        seen, found = 0, 0
         with self.cond:
             while True:
-                found = [line for line in self.lines if regex.search(line)]
-                if len(found) >= count:
-                    return found[count - 1]
+                while seen < len(self.lines):
+                    line = self.lines[seen]
+                    seen += 1
+                    if regex.search(line):
+                        found += 1
+                        if found == count:
+                            return line
                 if self.proc.poll() is not None and not self.reader.is_alive():
                     raise Failure('vexa-shell ended (status %s) before a line matching %r'
                                   % (self.proc.returncode, pattern))
@@ -981,6 +988,28 @@ def case_ads_cover(ctx):
     expect_in_order(shell.lines, [r'^NUOVOINTERSTITIALCHIUSO!!!!!$', r'^NUOVOINTERSTITIALCARICATO!!!!! : 0$'])
     expect(len(shell.matching(r'^TAPPED$')) == 1, 'the page heard %d taps' % len(shell.matching(r'^TAPPED$')))
     expect(expect_one_full_window_ad_at_a_time(shell.lines) == 1, 'more than one interstitial was shown')
+
+
+def case_ads_flood(ctx):
+    """100,000 ad requests from the page, rewarded videos and interstitials in turn, with
+    the test ads closing by themselves: never two ad screens at once, each reward heard by
+    one handler, and a quit after it all as orderly as any (bench/measure_ad_quit.py times
+    it against an ordinary quit)."""
+    shell = ctx.start('ads-flood', extra=['--device', '1080x1920@420', '--ads-latency-ms', '0',
+                                          '--ads-auto-close-ms', '100'])
+    shell.wait_for(r'^FLOOD SENT 100000$', timeout=RUN_FOR_SECONDS - 10)
+    start = time.monotonic()
+    os.killpg(shell.proc.pid, signal.SIGTERM)
+    status = shell.wait_exit()
+    print('ads-flood: the quit took %.2f s' % (time.monotonic() - start))
+    expect(status == 0, 'vexa-shell ended with status %s' % status)
+    expect(not shell.matching(r'^QUIT: .*gave up'), 'the quit gave up: %s' % shell.matching(r'^QUIT: '))
+    shown = expect_one_full_window_ad_at_a_time(shell.lines)
+    expect(shown >= 2, 'only %d ads were shown' % shown)
+    earned, granted = len(shell.matching(r'^_onRewardEarned$')), len(shell.matching(r'^_onAdmobVideoClosedTrue$'))
+    expect(earned == granted, '%d rewards were heard for %d videos that granted theirs' % (earned, granted))
+    expect(shell.matching(r'^INTERSTITIAL REFUSED: the rewarded video is on screen$'),
+           'no interstitial was asked for while a video showed')
 
 
 CREATIVE_COLOUR = (29, 43, 83)  # the test network's full-window screens, #1d2b53
@@ -2142,6 +2171,7 @@ CASES = {
     'ads-screenshot': case_ads_screenshot,
     'ads-double-tap': case_ads_double_tap,
     'ads-cover': case_ads_cover,
+    'ads-flood': case_ads_flood,
     'demo': case_demo,
     'device-refused': case_device_refused,
     'bad-manifest': case_bad_manifest,
