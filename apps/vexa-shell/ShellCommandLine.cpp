@@ -81,6 +81,15 @@ const OptionText kOptions[] = {
      "The game's ads: none (no banner room, no ad ever shown, a rewarded video is answered\n"
      "\"not earned\" at once) or test (the simulated ad network below).\n"
      "Default: the manifest's ads.network, else test."},
+    {{"no-bridge"}, nullptr,
+     "The game's page does not speak the shell's protocol: it is shown as soon as it has\n"
+     "loaded, as a plain web game (a page that has sent no game_init by then is shown so too).\n"
+     "Default: the manifest's bridge, else the page decides."},
+    {{"cross-origin-isolated"}, nullptr,
+     "Serve the game's page with the headers that isolate it from other origins, so that\n"
+     "crossOriginIsolated is true and SharedArrayBuffer and Atomics.wait in workers work\n"
+     "(threaded builds of game engines need them).\n"
+     "Default: the manifest's crossOriginIsolated, else off."},
     {{"ads-fill"}, "RATE",
      "The share of ad loads the simulated ad network fills, from 0 (none) to 1 (all). There\n"
      "is no real ad network on the desktop: every ad shown is a test creative that says so.\n"
@@ -425,6 +434,10 @@ ShellCommandLine ShellCommandLine::parse(const QStringList& arguments, const QSt
     options.devTools = isSet("devtools") || options.devToolsPort != 0;
     options.platform.developerKeys = {.devTools = options.devTools, .reload = options.devTools};
     ads.grantReward = !isSet("ads-no-reward");
+    if (isSet("no-bridge"))
+        options.platform.game.bridge = false;
+    if (isSet("cross-origin-isolated"))
+        options.platform.game.crossOriginIsolated = true;
     options.windowTitle = isSet("window-title") ? value("window-title") : QString::fromStdString(options.platform.game.name);
     options.trace = isSet("trace");
     options.verbose = isSet("verbose");

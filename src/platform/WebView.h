@@ -12,6 +12,7 @@ struct WebViewCallbacks {
     std::function<void(const std::string& text, const std::string& origin)> onMessage;
     std::function<void(const std::string& error)> onError;
     std::function<void(int status, const std::string& url)> onHttpError;
+    // After every message the page posted before it finished loading.
     std::function<void(const std::string& url)> onLoaded;
     std::function<void(const std::string& url)> onStarted;
 };

@@ -2,6 +2,8 @@
 
 #include "Engine.h"
 #include "app/CLang.h"
+#include "app/CMain.h"
+#include "app/settings.h"
 #include "webhost/CPreloader.h"
 #include "webhost/PageInstaller.h"
 #include "webhost/WebViewHolder.h"
@@ -191,14 +193,43 @@ Result<void> CWebView::_createWebView()
         if (Engine* current = Engine::current())
             current->log().line("CallOnError[" + error + "]");
     };
-    callbacks.onLoaded = [](const std::string& url) {
-        if (Engine* current = Engine::current())
-            current->log().line("CallOnLoaded[" + url + "]");
+    callbacks.onLoaded = [firstLoad = true](const std::string& url) mutable {
+        Engine* current = Engine::current();
+        if (!current)
+            return;
+        current->log().line("CallOnLoaded[" + url + "]");
+        if (firstLoad) {
+            firstLoad = false;
+            _onFirstLoad(*current);
+        }
     };
     s_oWebView->init(std::move(callbacks), true, "", true);
     s_oWebView->setMargins(0, 0, 0, 0);
     s_oWebView->setVisible(false);
     return success();
+}
+
+void CWebView::revealPage(Engine& engine)
+{
+    if (s_oWebView)
+        s_oWebView->setVisible(true);
+    if (Node* preloader = engine.find("Preloader"))
+        preloader->setActive(false);
+}
+
+void CWebView::_onFirstLoad(Engine& engine)
+{
+    const bool bridge = engine.platform().game().bridge;
+    // game_init puts the shell in the game state; game_ready will reveal the page.
+    if (bridge && CMain::s_oMain && CMain::s_oMain->getState() == settings::STATE_GAME)
+        return;
+    engine.log().line(bridge ? "NO BRIDGE: the page sent no game_init by the time it loaded; it runs without the "
+                               "bridge, shown at once"
+                             : "NO BRIDGE: the game says its page has no bridge; it runs without the "
+                               "bridge, shown at once");
+    // Only the page: the native buttons stay away until the page asks for them, and the
+    // back key, in the menu state, asks whether to leave.
+    revealPage(engine);
 }
 
 Result<std::vector<std::string>> CWebView::_listFiles()

@@ -32,6 +32,8 @@ public:
     // "file://" + the path percent-encoded as UTF-8 bytes: all but letters, digits, "-._~"
     // and the separators "/".
     static std::string startUrlOf(std::string_view indexPath);
+    // The page comes on screen in place of the loading screen.
+    static void revealPage(Engine& engine);
 
 protected:
     void onStart() override;
@@ -40,6 +42,9 @@ private:
     Routine _startRoutine();
     // Steps 1 and 2: the hidden view with its callbacks.
     Result<void> _createWebView();
+    // The first load of the page: a page without the bridge, or one that has sent no
+    // game_init by now, is a plain web game and is revealed at once.
+    static void _onFirstLoad(Engine& engine);
     // Step 3: the page's files, the package root dropped; what is left out is logged.
     Result<std::vector<std::string>> _listFiles();
     // Step 4: the loading screen counts the listed files.

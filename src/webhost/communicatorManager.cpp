@@ -112,12 +112,9 @@ void onGameReady(const Message& m)
     callPage("vexaToGameSetLanguage('" + CMain::s_szLang + "')");
     callPage("vexaToGameStartGame()");
     callPage(CMain::s_bAudioActive ? "vexaToGameUnmute()" : "vexaToGameMute()");
-    if (CWebView::s_oWebView)
-        CWebView::s_oWebView->setVisible(true);
+    CWebView::revealPage(m.engine);
     if (CInterface::s_oInterface)
         CInterface::s_oInterface->onPageShown();
-    if (Node* preloader = m.engine.find("Preloader"))
-        preloader->setActive(false);
 }
 
 void onGetSaveData(const Message& m)

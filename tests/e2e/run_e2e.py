@@ -1612,6 +1612,46 @@ def case_back_menu(ctx):
            'with the question open the window shows %s on the dialog and %s above it' % (dialog, dim))
 
 
+PLAIN_PAGE_COLOUR = (250, 248, 239)  # the 2048 page's background, #faf8ef
+PLAIN_BOARD_COLOURS = ((187, 173, 160), (205, 193, 180))  # its board and its empty cells
+
+
+def case_plain_game(ctx):
+    """An unmodified web game (a 2048 clone that knows nothing of the shell) is shown as soon
+    as it has loaded, with a line saying it runs without the bridge: the screenshot has its
+    board in the middle and nothing native along the top, where the Home and settings buttons
+    of a bridge game stand. The back key asks whether to leave; yes quits."""
+    shots = os.path.join(ctx.tmp, 'shot-%d.png')
+    script = os.path.join(ctx.tmp, 'plain.txt')
+    with open(script, 'w') as f:
+        f.write('0 wait-shown\n')
+        f.writelines('%.2f screenshot %s\n' % (0.25 * i, shots % i) for i in range(int(RUN_FOR_SECONDS / 0.25)))
+    extra = ['--device', '1080x1920@420', '--ads-fill', '0']
+    shell = ctx.start('plain2048', extra=extra + ['--script', script])
+
+    def shows_the_board_alone(width, height, rows):
+        board = sum(1 for y in range(600, 1320, 4) for x in range(140, 940, 4) if rows[y][x] in PLAIN_BOARD_COLOURS)
+        if board < 5000:
+            return 'only %d sampled pixels of the board in the middle' % board
+        top = set(rows[y][x] for y in range(0, 300, 3) for x in range(0, width, 3))
+        if top != {PLAIN_PAGE_COLOUR}:
+            return 'the top of the screen shows %s, not only the page' % sorted(top)[:5]
+        return None
+
+    wait_for_screenshot(shell, r'^SCRIPT wait-shown$', shows_the_board_alone)
+    expect_in_order(shell.lines, [r'^CallOnLoaded\[file://.*/page/index\.html\]$',
+                                  r'^NO BRIDGE: the page sent no game_init by the time it loaded; it runs without '
+                                  r'the bridge, shown at once$', SHOWN])
+    shell.stop()
+    shell = ctx.start('plain2048', extra=extra + ['--script', native_script(
+        ctx, ['wait-shown', 'back', AWAIT_QUESTION, 'press but_confirm'])])
+    status = shell.wait_exit()
+    expect(status == 0, 'vexa-shell ended with status %s' % status)
+    expect_in_order(shell.lines, [r'^NO BRIDGE: ', SHOWN, r'^SCRIPT back$', HIDDEN, r'^SCRIPT press but_confirm at ',
+                                  r'^QUIT \(the shell quits\): '])
+    expect(not shell.matching(r'^game_init$'), 'a game_init was logged')
+
+
 def case_back_landscape(ctx):
     """On a landscape screen the back key's question is the landscape panel: its buttons
     2.6 units either side of the middle (2 in the upright one) and its dialog box wider
@@ -2198,6 +2238,7 @@ CASES = {
     'press-button': case_press_button,
     'settings-sound': case_settings_sound,
     'back-menu': case_back_menu,
+    'plain-game': case_plain_game,
     'back-landscape': case_back_landscape,
     'back-game': case_back_game,
     'home-trips': case_home_trips,

@@ -186,8 +186,12 @@ void QtWebView::onLoadingChanged(const QWebEngineLoadingInfo& info)
         break;
     case QWebEngineLoadingInfo::LoadSucceededStatus:
         updateZoom();
-        if (m_callbacks.onLoaded)
-            m_callbacks.onLoaded(url);
+        // What the page posted while it loaded (its game_init, say) may still be on its way
+        // through the channel: the shell hears of the load after it.
+        whenPostedMessagesHandled([this, url] {
+            if (m_callbacks.onLoaded)
+                m_callbacks.onLoaded(url);
+        });
         break;
     case QWebEngineLoadingInfo::LoadFailedStatus:
         if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain) {

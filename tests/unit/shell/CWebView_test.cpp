@@ -1,5 +1,6 @@
 // The web host's view callbacks, its progress logger and the launcher of other games.
 #include "ShellTestSupport.h"
+#include "overlay/CInterface.h"
 #include "webhost/CWebView.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,13 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-TEST(CWebViewCallbacks, ErrorsAndLoadsAreLoggedAndChangeNothingElse)
+const char* const kGameInit = R"({"action":"game_init","params":{"orientation":"auto","gamename":"g"}})";
+const std::string kUnheard = "NO BRIDGE: the page sent no game_init by the time it loaded; it runs without the bridge, "
+                             "shown at once";
+const std::string kOptedOut = "NO BRIDGE: the game says its page has no bridge; it runs without the bridge, "
+                              "shown at once";
+
+TEST(CWebViewCallbacks, ErrorsAreLoggedAndChangeNothingElse)
 {
     test::BootedShell shell;
     shell.bootAndInstall();
@@ -20,11 +27,65 @@ TEST(CWebViewCallbacks, ErrorsAndLoadsAreLoggedAndChangeNothingElse)
     const Lines callsBefore = view.calls();
     shell.harness->clearLog();
     view.raiseError("net::ERR_FILE_NOT_FOUND");
-    view.completeLoad();
-    EXPECT_EQ(shell.log(),
-              (Lines{"CallOnError[net::ERR_FILE_NOT_FOUND]", "CallOnLoaded[" + view.loadedUrls().back() + "]"}));
+    EXPECT_EQ(shell.log(), (Lines{"CallOnError[net::ERR_FILE_NOT_FOUND]"}));
     EXPECT_EQ(view.calls(), callsBefore);
 }
+
+struct FirstLoadCase {
+    const char* name;
+    bool bridge;
+    bool gameInitFirst;
+    bool plain; // revealed at the load, without the native buttons, the line logged
+    std::string line;
+};
+
+class CWebViewFirstLoad : public ::testing::TestWithParam<FirstLoadCase> {};
+
+TEST_P(CWebViewFirstLoad, APageWithoutTheBridgeIsShownAtOnceAndAlone)
+{
+    const FirstLoadCase& c = GetParam();
+    HeadlessOptions options;
+    options.game.bridge = c.bridge;
+    test::BootedShell shell(test::singlePagePackage(), options);
+    shell.bootAndInstall();
+    HeadlessWebView& view = *shell.webView();
+    if (c.gameInitFirst)
+        view.postMessage(kGameInit);
+    Node* preloader = shell.engine().find("Preloader");
+    ASSERT_NE(preloader, nullptr);
+    shell.harness->clearLog();
+    view.completeLoad();
+    shell.harness->frame();
+
+    Lines expected{"CallOnLoaded[" + view.loadedUrls().back() + "]"};
+    if (c.plain)
+        expected.push_back(c.line);
+    EXPECT_EQ(shell.log(), expected);
+    EXPECT_EQ(view.isVisible(), c.plain);
+    EXPECT_EQ(preloader->activeSelf(), !c.plain) << "the loading screen goes with the reveal";
+    ASSERT_NE(CInterface::s_oInterface, nullptr);
+    for (const char* button : {"Home", "Config"}) {
+        Node* found = CInterface::s_oInterface->node().findChild(button);
+        ASSERT_NE(found, nullptr) << button;
+        EXPECT_FALSE(found->activeInHierarchy()) << button << " came without the page asking";
+    }
+    // The page is told nothing: a plain page has no vexaToGame functions to call.
+    EXPECT_EQ(view.evaluated(), c.gameInitFirst ? Lines{"vexaToGameStartPreloader()"} : Lines{});
+
+    // A later load (a navigation, a reload) decides nothing again: a page hidden under a
+    // panel stays hidden.
+    view.setVisible(false);
+    view.completeLoad();
+    EXPECT_FALSE(view.isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CWebViewFirstLoad,
+    ::testing::Values(FirstLoadCase{"NoGameInit", true, false, true, kUnheard},
+                      FirstLoadCase{"GameInitBeforeTheLoad", true, true, false, ""},
+                      FirstLoadCase{"NoBridgeOption", false, false, true, kOptedOut},
+                      FirstLoadCase{"NoBridgeOptionDespiteGameInit", false, true, true, kOptedOut}),
+    [](const ::testing::TestParamInfo<FirstLoadCase>& info) { return std::string(info.param.name); });
 
 TEST(CWebViewCallbacks, AMessageIsLoggedBeforeTheBridgeSeesIt)
 {
