@@ -34,6 +34,15 @@ public:
     virtual bool isVisible() const = 0;
     virtual void loadUrl(const std::string& url) = 0;
     virtual void evaluateJs(const std::string& statement) = 0;
+    // The page's own sound (its audio elements, Web Audio), whatever its scripts do.
+    virtual void setAudioMuted(bool muted) = 0;
+
+    // A statement that calls the page's global function of that name with no arguments
+    // where the page defines one, and does nothing (no ReferenceError) where it does not.
+    static std::string callIfDefined(const std::string& function)
+    {
+        return "typeof " + function + " === 'function' && " + function + "()";
+    }
 };
 
 } // namespace vexa

@@ -111,7 +111,8 @@ void onGameReady(const Message& m)
     m.log.line("game_ready:" + CMain::s_szLang);
     callPage("vexaToGameSetLanguage('" + CMain::s_szLang + "')");
     callPage("vexaToGameStartGame()");
-    callPage(CMain::s_bAudioActive ? "vexaToGameUnmute()" : "vexaToGameMute()");
+    // A page may leave its sound to the shell's native mute and define neither.
+    callPage(WebView::callIfDefined(CMain::s_bAudioActive ? "vexaToGameUnmute" : "vexaToGameMute"));
     CWebView::revealPage(m.engine);
     if (CInterface::s_oInterface)
         CInterface::s_oInterface->onPageShown();

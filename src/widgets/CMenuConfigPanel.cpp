@@ -68,8 +68,11 @@ void CMenuConfigPanel::_onAudio(const std::optional<ParamList>&)
     const bool wasOn = CMain::s_bAudioActive;
     if (CSoundManager::s_oSoundManager)
         CSoundManager::s_oSoundManager->muteAllSounds(wasOn);
-    if (WebView* webView = screen_manager::webView())
-        webView->evaluateJs(wasOn ? "vexaToGameMute()" : "vexaToGameUnmute()");
+    if (WebView* webView = screen_manager::webView()) {
+        // The page's own sound goes quiet even where it has no mute of its own.
+        webView->setAudioMuted(wasOn);
+        webView->evaluateJs(WebView::callIfDefined(wasOn ? "vexaToGameMute" : "vexaToGameUnmute"));
+    }
     CMain::s_bAudioActive = !wasOn;
     engine().log().line(std::string("ONAUDIO ") + (CMain::s_bAudioActive ? "True" : "False"));
 }

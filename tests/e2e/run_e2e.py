@@ -296,7 +296,7 @@ def case_handshake(ctx):
         r'^game_ready:english$',
         r"^TRACE \S+ evaluateJs vexaToGameSetLanguage\('english'\)$",
         r'^TRACE \S+ evaluateJs vexaToGameStartGame\(\)$',
-        r'^TRACE \S+ evaluateJs vexaToGameUnmute\(\)$',
+        r"^TRACE \S+ evaluateJs typeof vexaToGameUnmute === 'function' && vexaToGameUnmute\(\)$",
         r'^TRACE \S+ setVisible true$',
         r"^RECEIVED StartPreloader,SetLanguage\(english\),StartGame,Unmute$",
     ])
@@ -1135,6 +1135,26 @@ def case_settings_sound(ctx):
     shell.stop()
 
 
+def case_scene_covered(ctx):
+    """Under the settings panel the page is really hidden: a scene that sleeps on
+    visibilitychange (as game engines do) pauses, and goes on once the panel is closed.
+    The sound switch mutes the page natively; the page defines no vexaToGameMute, and no
+    error comes of calling it."""
+    script = native_script(ctx, ['wait-shown', 'wait-log ^SCENE STARTED', 'press Config', 'wait-log ^SCENE PAUSED',
+                                 'press general_panel/Audio', 'press general_panel/Exit', 'wait-log ^SCENE TICKING'])
+    shell = ctx.start('scene', extra=['--device', '320x480@160', '--ads-fill', '0', '--script', script])
+    shell.wait_for(r'^SCENE TICKING again$')
+    expect_in_order(shell.lines, [r'^SCENE STARTED visible$', r'^SCRIPT press Config at ', HIDDEN,
+                                  r'^SCENE PAUSED hidden$', r'^SCRIPT press general_panel/Audio at ',
+                                  r'^TRACE \S+ setAudioMuted true$', r'^TRACE \S+ page audio muted$',
+                                  r'^SCRIPT press general_panel/Exit at ', SHOWN, r'^SCENE RESUMED visible$'])
+    expect_in_order(shell.lines, [r"^TRACE \S+ evaluateJs typeof vexaToGameMute === 'function' "
+                                  r"&& vexaToGameMute\(\)$", r'^ONAUDIO False$'])
+    shell.stop()
+    errors = [line for line in shell.stderr_lines() if line.startswith('CONSOLE error')]
+    expect(not errors, 'the page logged errors: %s' % errors)
+
+
 def case_script(ctx):
     """--device and --script: the page sees a phone's viewport, a scripted tap lands in the
     page, a resize turns the screen, screenshots are the window's size."""
@@ -1650,6 +1670,47 @@ def case_plain_game(ctx):
     expect_in_order(shell.lines, [r'^NO BRIDGE: ', SHOWN, r'^SCRIPT back$', HIDDEN, r'^SCRIPT press but_confirm at ',
                                   r'^QUIT \(the shell quits\): '])
     expect(not shell.matching(r'^game_init$'), 'a game_init was logged')
+
+
+def case_no_bridge(ctx):
+    """A game whose manifest says "bridge": false gets no window.vexaShell and is shown as
+    soon as it has loaded, with the line that says why."""
+    shell = ctx.start('nobridge', extra=['--device', '320x480@160', '--ads-fill', '0'])
+    shell.wait_for(r'^NO BRIDGE: the game says its page has no bridge; it runs without the bridge, shown at once$')
+    shell.wait_for(SHOWN)
+    shell.wait_for_stderr(r'^CONSOLE info .*: VEXASHELL undefined$')
+
+
+XK_TAB, XK_LEFT, XK_RIGHT = 0xff09, 0xff51, 0xff53
+
+
+def case_tab_keys(ctx):
+    """In a real window the page keeps the keyboard: Tab, between arrow keys, reaches the
+    page each time, and so do the keys after it."""
+    desktop = ctx.desktop('1024x768')
+    shell = ctx.start('keys', env=desktop.env, extra=['--device', '320x480@160', '--ads-fill', '0', '--gpu', 'off'])
+    shell.wait_for(SHOWN)
+    shell.wait_for_stderr(r': KEYS READY$')
+    user = XUser(desktop.env['DISPLAY'])
+    try:
+        # Without a window manager nothing gave the shell's window the focus yet.
+        user.give_focus(user.top_level_of_size(320, 480)[0])
+        for key in (XK_RIGHT, XK_TAB, XK_LEFT, XK_TAB, XK_TAB, XK_RIGHT):
+            user.press_key(key)
+    finally:
+        user.close()
+    keys = [r': KEY ArrowRight$', r': KEY Tab$', r': KEY ArrowLeft$', r': KEY Tab$', r': KEY Tab$', r': KEY ArrowRight$']
+    deadline = time.monotonic() + WAIT_SECONDS
+    while True:
+        heard = [line for line in shell.stderr_lines() if ': KEY ' in line]
+        try:
+            expect_in_order(heard, keys)
+            break
+        except Failure:
+            if time.monotonic() > deadline:
+                raise Failure('the page heard %s' % heard)
+        time.sleep(0.1)
+    expect(len(heard) == len(keys), 'the page heard %s' % heard)
 
 
 def case_back_landscape(ctx):
@@ -2186,7 +2247,7 @@ def case_demo(ctx):
         r'^game_ready:english$',
         r"^TRACE \S+ evaluateJs vexaToGameSetLanguage\('english'\)$",
         r'^TRACE \S+ evaluateJs vexaToGameStartGame\(\)$',
-        r'^TRACE \S+ evaluateJs vexaToGameUnmute\(\)$',
+        r"^TRACE \S+ evaluateJs typeof vexaToGameUnmute === 'function' && vexaToGameUnmute\(\)$",
         r'^TRACE \S+ setVisible true$',
     ])
     installed = []
@@ -2239,6 +2300,9 @@ CASES = {
     'settings-sound': case_settings_sound,
     'back-menu': case_back_menu,
     'plain-game': case_plain_game,
+    'no-bridge': case_no_bridge,
+    'scene-covered': case_scene_covered,
+    'tab-keys': case_tab_keys,
     'back-landscape': case_back_landscape,
     'back-game': case_back_game,
     'home-trips': case_home_trips,

@@ -27,6 +27,12 @@ void HeadlessWebView::setMargins(int left, int top, int right, int bottom)
                       "," + std::to_string(bottom) + ")");
 }
 
+void HeadlessWebView::setAudioMuted(bool muted)
+{
+    m_audioMuted = muted;
+    m_calls.push_back(muted ? "setAudioMuted(true)" : "setAudioMuted(false)");
+}
+
 void HeadlessWebView::setVisible(bool visible)
 {
     m_visible = visible;

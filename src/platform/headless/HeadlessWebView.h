@@ -27,6 +27,8 @@ public:
     bool isVisible() const override { return m_visible; }
     void loadUrl(const std::string& url) override;
     void evaluateJs(const std::string& statement) override;
+    void setAudioMuted(bool muted) override;
+    bool audioMuted() const { return m_audioMuted; }
 
     // What the shell did.
     bool initialized() const { return m_initialized; }
@@ -35,7 +37,7 @@ public:
     const std::vector<std::string>& evaluated() const { return m_evaluated; }
     const WebViewMargins& margins() const { return m_margins; }
     const std::vector<std::string>& loadedUrls() const { return m_loadedUrls; }
-    // One text per call: "init", "setMargins(0,0,0,0)", "setVisible(false)",
+    // One text per call: "init", "setMargins(0,0,0,0)", "setVisible(false)", "setAudioMuted(true)",
     // "loadUrl(file:///...)", "evaluateJs(...)".
     const std::vector<std::string>& calls() const { return m_calls; }
     void clearRecords();
@@ -63,6 +65,7 @@ private:
     WebViewMargins m_margins;
     // A real web view is shown from creation; the shell hides it.
     bool m_visible = true;
+    bool m_audioMuted = false;
     std::vector<std::string> m_loadedUrls;
     std::vector<std::string> m_calls;
 };

@@ -37,6 +37,17 @@ const char* terminationName(int status)
     return "stopped";
 }
 
+// The page keeps the keyboard. A Tab past the page's last focusable element would hand the
+// keyboard focus to the next widget of the window, as a browser moves it to its address
+// bar; a game's window has nothing else to type into, so the focus stays with the page.
+class KeyboardKeepingView final : public QWebEngineView {
+public:
+    using QWebEngineView::QWebEngineView;
+
+protected:
+    bool focusNextPrevChild(bool) override { return true; }
+};
+
 qint64 steadySeconds()
 {
     return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -45,10 +56,10 @@ qint64 steadySeconds()
 
 } // namespace
 
-QtWebView::QtWebView(QtWindow& window, const QtScreen& screen, QWebEngineProfile& profile)
-    : m_window(window), m_screen(screen), m_profile(profile)
+QtWebView::QtWebView(QtWindow& window, const QtScreen& screen, QWebEngineProfile& profile, QtPageServing serving)
+    : m_window(window), m_screen(screen), m_profile(profile), m_serving(serving)
 {
-    m_view = new QWebEngineView(&window);
+    m_view = new KeyboardKeepingView(&window);
     m_view->setPage(createPage());
     m_view->setObjectName(QStringLiteral("vexa-webview"));
     m_view->setContextMenuPolicy(Qt::NoContextMenu);
@@ -133,7 +144,8 @@ void QtWebView::setUpPage(QWebEnginePage* page)
     // bridge obeys only its own allow-list of origins.
     settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
     settings->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
-    installPageChannel(page, m_channel);
+    if (m_serving.bridge)
+        installPageChannel(page, m_channel);
     page->scripts().insert(documentScript(QStringLiteral("vexa-console"),
                                           readScriptResource(QStringLiteral(":/vexa/js/consoleLines.js")),
                                           QWebEngineScript::MainWorld));
@@ -145,9 +157,14 @@ void QtWebView::setUpPage(QWebEnginePage* page)
                      [this](QWebEnginePage::RenderProcessTerminationStatus status, int exitCode) {
                          guarded("QtWebView: renderer gone", [&] { onRendererGone(status, exitCode); });
                      });
+    QObject::connect(page, &QWebEnginePage::audioMutedChanged, m_view, [](bool muted) {
+        QtTrace::line(muted ? "page audio muted" : "page audio unmuted");
+    });
     QObject::connect(page, &QWebEnginePage::fullScreenRequested, m_view, [this](QWebEngineFullScreenRequest request) {
         guarded("QtWebView: full screen", [&] { onFullScreenRequested(request); });
     });
+    page->setAudioMuted(m_audioMuted);
+    applyPageVisibility(page);
     updateZoom();
 }
 
@@ -219,6 +236,25 @@ void QtWebView::setVisible(bool visible)
 {
     QtTrace::line(visible ? "setVisible true" : "setVisible false");
     m_window.setWebViewShown(visible);
+    m_shownOnce = m_shownOnce || visible;
+    applyPageVisibility(m_view->page());
+}
+
+void QtWebView::applyPageVisibility(QWebEnginePage* page) const
+{
+    // Behind the loading screen the page runs as if seen, as a phone's web view does
+    // (QtWindow::setWebViewShown). Once the player has seen it, a panel or a question over
+    // it hides it from the page as well, so that games and engines pause on
+    // visibilitychange as they do in a browser's background tab, and go on after.
+    if (m_shownOnce)
+        page->setVisible(m_window.webViewShown());
+}
+
+void QtWebView::setAudioMuted(bool muted)
+{
+    QtTrace::line(muted ? "setAudioMuted true" : "setAudioMuted false");
+    m_audioMuted = muted;
+    m_view->page()->setAudioMuted(muted);
 }
 
 void QtWebView::loadUrl(const std::string& url)

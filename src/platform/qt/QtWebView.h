@@ -78,13 +78,19 @@ public:
     }
 };
 
+// How the game's page is served (GameConfig).
+struct QtPageServing {
+    // false: window.vexaShell and its channel are not put into the page.
+    bool bridge = true;
+};
+
 class QtWebView final : public WebView {
 public:
     static constexpr int kMaxReloads = 3;
     static constexpr int kReloadWindowSeconds = 60;
 
     // The profile must outlive the view.
-    QtWebView(QtWindow& window, const QtScreen& screen, QWebEngineProfile& profile);
+    QtWebView(QtWindow& window, const QtScreen& screen, QWebEngineProfile& profile, QtPageServing serving = {});
     ~QtWebView() override;
 
     void init(WebViewCallbacks callbacks, bool transparentBackground, const std::string& userAgent,
@@ -94,6 +100,7 @@ public:
     bool isVisible() const override;
     void loadUrl(const std::string& url) override;
     void evaluateJs(const std::string& statement) override;
+    void setAudioMuted(bool muted) override;
 
     QWebEngineView* view() const { return m_view; }
     // Calls done once every message the page posted before this call has been handled
@@ -121,10 +128,12 @@ private:
     // Settings, channel, signals and zoom of the page the view shows.
     void setUpPage(QWebEnginePage* page);
     void reloadInFreshPage(const QUrl& url);
+    void applyPageVisibility(QWebEnginePage* page) const;
 
     QtWindow& m_window;
     const QtScreen& m_screen;
     QWebEngineProfile& m_profile;
+    const QtPageServing m_serving;
     // Before the view: the page asks it about every request until the page is gone.
     QtPageFileGuard m_fileGuard;
     QPointer<QWebEngineView> m_view; // a child of the window; deleted here
@@ -134,6 +143,10 @@ private:
     WebViewCallbacks m_callbacks;
     bool m_initialised = false;
     bool m_transparentBackground = false;
+    bool m_audioMuted = false;
+    // Shown to the player at least once: from then on a view not shown is hidden from the
+    // page too (document.visibilityState "hidden").
+    bool m_shownOnce = false;
     QUrl m_lastRequested;
     // Messages come in runs from one document: its origin is worked out once.
     QString m_lastHref;

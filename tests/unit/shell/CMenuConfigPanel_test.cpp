@@ -84,13 +84,17 @@ TEST_F(SettingsPanel, TwoTapsOnTheSoundToggleRestoreTheSoundThePageAndTheLog)
     EXPECT_FALSE(CMain::s_bAudioActive);
     EXPECT_FALSE(toggle()._bState);
     EXPECT_EQ(audio.masterVolume(), 0);
-    EXPECT_EQ(view().evaluated(), (std::vector<std::string>{"vexaToGameMute()"}));
+    EXPECT_TRUE(view().audioMuted());
+    const std::string mute = "typeof vexaToGameMute === 'function' && vexaToGameMute()";
+    const std::string unmute = "typeof vexaToGameUnmute === 'function' && vexaToGameUnmute()";
+    EXPECT_EQ(view().evaluated(), (std::vector<std::string>{mute}));
 
     press("general_panel/Audio");
     EXPECT_TRUE(CMain::s_bAudioActive);
     EXPECT_TRUE(toggle()._bState);
     EXPECT_EQ(audio.masterVolume(), 1);
-    EXPECT_EQ(view().evaluated(), (std::vector<std::string>{"vexaToGameMute()", "vexaToGameUnmute()"}));
+    EXPECT_FALSE(view().audioMuted());
+    EXPECT_EQ(view().evaluated(), (std::vector<std::string>{mute, unmute}));
     std::vector<std::string> onAudio;
     std::copy_if(shell.log().begin(), shell.log().end(), std::back_inserter(onAudio),
                  [](const std::string& line) { return line.starts_with("ONAUDIO"); });

@@ -209,8 +209,8 @@ TEST_P(BridgeGameReady, PassesLanguageStartsTheGameSoundThenShowsThePage)
 }
 
 INSTANTIATE_TEST_SUITE_P(LanguageAndSound, BridgeGameReady,
-                         ::testing::Values(ReadyCase{"english", true, "vexaToGameUnmute()"},
-                                           ReadyCase{"german", false, "vexaToGameMute()"}));
+                         ::testing::Values(ReadyCase{"english", true, "typeof vexaToGameUnmute === 'function' && vexaToGameUnmute()"},
+                                           ReadyCase{"german", false, "typeof vexaToGameMute === 'function' && vexaToGameMute()"}));
 
 struct SaveCase {
     const char* name;
