@@ -13,6 +13,7 @@
 #include "ScriptRunner.h"
 #include "ShellCommandLine.h"
 #include "ShellFiles.h"
+#include "SingleInstance.h"
 #include "WebEngineEnvironment.h"
 #include "app/CPerformanceMeter.h"
 #include "shell/ShellApp.h"
@@ -114,6 +115,16 @@ int runShell(QApplication& app, vexa::ShellOptions options, const vexa::ShellFil
 {
     options.platform.bundledHomePage = files.homePage.toStdString();
     vexa::QtPlatform platform(options.platform);
+    // A game with an id is one window: later launches bring this one forward (main).
+    vexa::SingleInstance single;
+    if (!options.platform.game.id.empty() && platform.ownsDataFolder())
+        single.listen(vexa::SingleInstance::socketName(QString::fromStdString(options.platform.dataDir)), [&platform] {
+            QWidget& window = platform.window();
+            if (window.isMinimized())
+                window.showNormal();
+            window.raise();
+            window.activateWindow();
+        });
     if (!options.windowTitle.isEmpty())
         platform.window().setWindowTitle(options.windowTitle);
     vexa::ShellApp shell(platform, files.assetsDir.toStdString(), [&out](std::string_view text) {
@@ -215,6 +226,12 @@ int main(int argc, char** argv)
     }
     if (!commandLine.options.verbose)
         vexa::keepWebEngineQuiet();
+    // A game with an id names its window after it (the instance of the window's class), as
+    // its package's desktop entry says in StartupWMClass, and tells the desktop its entry.
+    if (const std::string& id = commandLine.options.platform.game.id; !id.empty()) {
+        qputenv("RESOURCE_NAME", QByteArray::fromStdString(id));
+        QGuiApplication::setDesktopFileName(QString::fromStdString(id));
+    }
     // Offscreen there is no F12 to press: --devtools opens the remote port there.
     int devToolsPort = commandLine.options.devToolsPort;
     if (commandLine.options.devTools && devToolsPort == 0 && qgetenv("QT_QPA_PLATFORM").startsWith("offscreen"))
@@ -222,6 +239,12 @@ int main(int argc, char** argv)
     const vexa::RemoteDebugging remoteDebugging = vexa::RemoteDebugging::prepare(devToolsPort);
 
     QApplication app(argc, argv);
+    if (!commandLine.options.platform.game.id.empty() &&
+        vexa::SingleInstance::handOver(
+            vexa::SingleInstance::socketName(QString::fromStdString(commandLine.options.platform.dataDir)))) {
+        std::puts("vexa-shell: the game is already running: its window came forward");
+        return 0;
+    }
     vexa::LogLineWriter out(STDOUT_FILENO);
     vexa::setQtLogFallback([&out](std::string_view text) {
         out.line(text);

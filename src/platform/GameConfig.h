@@ -61,6 +61,7 @@ struct GameConfig {
     std::string icon;        // a PNG inside the game folder, for its package; "" = the shell's
     std::string description; // one line, for its package
     std::string maintainer;  // "Name <address>", for its package
+    std::string license;     // the game files' licence in its package's copyright; "" = its maker's own terms
     GameAds ads;
     GameAchievementIds achievements;
     GameLeaderboardIds leaderboards;

@@ -362,6 +362,7 @@ Result<GameConfig> GameManifest::read(std::string_view text, GameConfig defaults
         {"icon", stringField(iconPath, &GameConfig::icon)},
         {"description", stringField(oneLine, &GameConfig::description)},
         {"maintainer", stringField(maintainerAddress, &GameConfig::maintainer)},
+        {"license", stringField(oneLine, &GameConfig::license)},
         {"ads", nested("ads.", adsFields(), problems)},
         {"achievements", nested("achievements.", achievementFields(), problems)},
         {"leaderboards", nested("leaderboards.", leaderboardFields(), problems)},

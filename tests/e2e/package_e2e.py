@@ -6,6 +6,8 @@ folders of their own, each installing the game into its own data folder.
     package_e2e.py --tool PATH --build DIR --game DIR CASE
 """
 import argparse
+import ctypes
+import json
 import os
 import re
 import shutil
@@ -16,7 +18,10 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from run_e2e import Shell, WAIT_SECONDS, Xvfb, expect, run_case  # noqa: E402
+from run_e2e import (ADS_PAGE_COLOUR, Shell, WAIT_SECONDS, XUser, Xvfb, expect, expect_in_order, png_pixels,  # noqa: E402
+                     run_case)
+
+PAGES = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'pages')
 
 GAME_ID = 'games.vexa.PackagedDemo'
 GAME_NAME = "Vexa's Packaged Demo"
@@ -121,7 +126,7 @@ def case_package(ctx):
     unreadable = [os.path.relpath(os.path.join(root, name), tree) for root, folders, files in os.walk(tree)
                   for name in folders + files if not os.stat(os.path.join(root, name)).st_mode & 0o004]
     expect(not unreadable, 'not readable by every player: %s' % unreadable)
-    programs = [os.path.join('bin', GAME_ID), os.path.join('lib', GAME_ID, 'bin', 'vexa-shell')]
+    programs = [os.path.join('games', GAME_ID), os.path.join('lib', GAME_ID, 'bin', 'vexa-shell')]
     expect(all(os.stat(os.path.join(tree, p)).st_mode & 0o001 for p in programs), 'not runnable by every player')
     entry = os.path.join(tree, 'share', 'applications', GAME_ID + '.desktop')
     validated = subprocess.run(['desktop-file-validate', entry], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
@@ -130,10 +135,10 @@ def case_package(ctx):
     with open(entry) as f:
         keys = dict(line.rstrip('\n').split('=', 1) for line in f if '=' in line)
     expect(keys.get('Name') == GAME_NAME, 'Name=%r' % keys.get('Name'))
-    expect(os.access(os.path.join(tree, 'bin', keys.get('Exec', '')), os.X_OK), 'Exec=%r' % keys.get('Exec'))
+    expect(os.access(os.path.join(tree, 'games', keys.get('Exec', '')), os.X_OK), 'Exec=%r' % keys.get('Exec'))
     expect(os.path.isfile(os.path.join(tree, 'share', 'pixmaps', keys.get('Icon', '') + '.png')),
            'Icon=%r' % keys.get('Icon'))
-    deb_shell = run_launcher(ctx, os.path.join(tree, 'bin', GAME_ID), tree, 'deb')
+    deb_shell = run_launcher(ctx, os.path.join(tree, 'games', GAME_ID), tree, 'deb')
     deb_shell.stop()
 
     unpacked = os.path.join(ctx.tmp, 'elsewhere')
@@ -146,7 +151,7 @@ def case_package(ctx):
     expect(xwininfo, 'xwininfo is not installed')
     server = Xvfb('1280x1024')
     ctx.servers.append(server)
-    run_launcher(ctx, os.path.join(tree, 'bin', GAME_ID), tree, 'tar.gz', env=server.env)
+    run_launcher(ctx, os.path.join(tree, 'games', GAME_ID), tree, 'tar.gz', env=server.env)
     title = '"%s"' % GAME_NAME
     deadline = time.monotonic() + WAIT_SECONDS
     windows = ''
@@ -200,7 +205,197 @@ def case_package_errors(ctx):
                '%s: %s' % (game_id, done.stderr))
 
 
-CASES = {'package': case_package, 'package-errors': case_package_errors}
+STUDIO_ID = 'com.example.starrun'
+STUDIO_MANIFEST = {'id': STUDIO_ID, 'name': 'Star Run', 'version': '1.4.2', 'maker': 'Example Studio',
+                   'makerSite': 'https://studio.example.com/', 'homePage': None,
+                   'description': 'Run among the stars', 'maintainer': 'Example Studio <games@example.com>'}
+# Each named and argued in the issue's note: the shell is installed as a private tree.
+LINTIAN_ALLOWED = set()
+
+
+def package_manifest_game(ctx, label, manifest):
+    """The ads test page with a manifest, packaged with no option but --game: the .deb, and
+    its tree extracted."""
+    game = os.path.join(ctx.tmp, 'game-' + label)
+    shutil.copytree(os.path.join(PAGES, 'ads'), game)
+    with open(os.path.join(game, 'vexa.json'), 'w') as f:
+        json.dump(manifest, f)
+    out = os.path.join(ctx.tmp, 'packages-' + label)
+    made = tool(ctx, '--build', ctx.build, '--game', game, '--out', out)
+    expect(made.returncode == 0, 'packaging failed (%d): %s' % (made.returncode, made.stderr))
+    deb = os.path.join(out, '%s_%s_%s.deb' % (STUDIO_ID, manifest['version'], subprocess.run(
+        ['dpkg', '--print-architecture'], stdout=subprocess.PIPE, text=True).stdout.strip()))
+    expect(os.path.isfile(deb), 'made: %s' % os.listdir(out))
+    extracted = os.path.join(ctx.tmp, 'deb-' + label)
+    subprocess.run(['dpkg-deb', '-x', deb, extracted], check=True)
+    return deb, os.path.join(extracted, 'usr')
+
+
+def check_fit_to_publish(deb, tree):
+    """lintian (where installed) finds nothing but what the note argues; appstreamcli accepts
+    the metadata; the icons, the copyright with the font's licence, the changelog are there."""
+    if shutil.which('lintian'):
+        found = subprocess.run(['lintian', '--no-tag-display-limit', deb], stdout=subprocess.PIPE,
+                               stderr=subprocess.STDOUT, text=True).stdout
+        tags = [line for line in found.splitlines() if re.match(r'^[EW]: ', line)]
+        unexpected = [t for t in tags if t.split()[2] not in LINTIAN_ALLOWED]
+        expect(not unexpected, 'lintian: %s' % '\n'.join(unexpected))
+        print('lintian: %d errors or warnings (%s)' % (len(tags), ', '.join(sorted({t.split()[2] for t in tags}))))
+    else:
+        print('lintian is not installed: not run')
+    metainfo = os.path.join(tree, 'share', 'metainfo', STUDIO_ID + '.metainfo.xml')
+    if shutil.which('appstreamcli'):
+        validated = subprocess.run(['appstreamcli', 'validate', '--no-net', metainfo], stdout=subprocess.PIPE,
+                                   stderr=subprocess.STDOUT, text=True)
+        expect(validated.returncode == 0, 'appstreamcli: %s' % validated.stdout)
+    else:
+        print('appstreamcli is not installed: not run')
+    for size in (48, 64, 128, 256):
+        icon = os.path.join(tree, 'share', 'icons', 'hicolor', '%dx%d' % (size, size), 'apps', STUDIO_ID + '.png')
+        expect(os.path.isfile(icon), 'no %d pixel icon' % size)
+        width, height, _ = png_pixels(icon)
+        expect((width, height) == (size, size), '%s is %dx%d' % (icon, width, height))
+    doc = os.path.join(tree, 'share', 'doc', STUDIO_ID)
+    with open(os.path.join(doc, 'copyright')) as f:
+        copyright_text = f.read()
+    for needed in ('Files: usr/lib/%s/share/vexa-shell/assets/fonts/arial.ttf' % STUDIO_ID, 'License: bitstream-vera',
+                   'Copyright: %d Example Studio' % time.gmtime().tm_year):
+        expect(needed in copyright_text, 'the copyright lacks %r' % needed)
+    expect(os.path.isfile(os.path.join(doc, 'changelog.gz')), 'no changelog')
+    with open(os.path.join(tree, 'share', 'applications', STUDIO_ID + '.desktop')) as f:
+        expect('StartupWMClass=%s\n' % STUDIO_ID in f.read(), 'the desktop entry names no StartupWMClass')
+
+
+def window_id(display, title):
+    listed = subprocess.run(['xwininfo', '-root', '-children', '-display', display], stdout=subprocess.PIPE,
+                            text=True).stdout
+    match = re.search(r'^\s*(0x[0-9a-f]+) "%s"' % re.escape(title), listed, re.M)
+    expect(match, 'no top-level window titled %s: %s' % (title, listed))
+    return match.group(1)
+
+
+def window_class(display, title):
+    return subprocess.run(['xprop', '-display', display, '-id', window_id(display, title), 'WM_CLASS'],
+                          stdout=subprocess.PIPE, text=True).stdout
+
+
+def stacking(user):
+    """The top-level windows from the bottom up."""
+    root = user.x11.XDefaultRootWindow(user.display)
+    root_out, parent_out = ctypes.c_ulong(), ctypes.c_ulong()
+    children, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
+    user.x11.XQueryTree(user.display, root, ctypes.byref(root_out), ctypes.byref(parent_out), ctypes.byref(children),
+                        ctypes.byref(count))
+    order = [children[i] for i in range(count.value)]
+    if children:
+        user.x11.XFree(children)
+    return order
+
+
+def case_package_manifest(ctx):
+    """A studio's game packaged from its manifest alone (name, maker, site, no home page, no
+    ads named): fit to publish; run from the extracted .deb in a window it shows no test
+    creative, has no Home, answers its rewarded request false at once, its window's class
+    is its id, a second launch brings the window forward and exits 0 while the first runs
+    on, and the back key in the game asks to leave. The same game with ads "test" shows
+    the test banner."""
+    deb, tree = package_manifest_game(ctx, 'none', STUDIO_MANIFEST)
+    fields = control_fields(deb)
+    expect(fields.get('Package') == STUDIO_ID and fields.get('Version') == '1.4.2' and
+           fields.get('Maintainer') == 'Example Studio <games@example.com>', 'fields: %s' % fields)
+    check_fit_to_publish(deb, tree)
+    with open(os.path.join(tree, 'share', STUDIO_ID, 'game', 'vexa.json')) as f:
+        packaged = json.load(f)
+    expect(packaged['ads'] == {'network': 'none'} and packaged['device'] == '1080x1920@420',
+           'the packaged manifest: %s' % packaged)
+
+    server = Xvfb('1280x1024')
+    ctx.servers.append(server)
+    display = server.env['DISPLAY']
+    shot = os.path.join(ctx.tmp, 'shot.png')
+    script = os.path.join(ctx.tmp, 'script.txt')
+    with open(script, 'w') as f:
+        f.write('0 wait-shown\n0 wait-log ^REWARDED \n0 press Home\n0 screenshot %s\n0 wait-log ^SINGLE INSTANCE\n'
+                '0 back\n0 press but_confirm\n' % shot)
+    launcher = os.path.join(tree, 'games', STUDIO_ID)
+    data_home = os.path.join(ctx.tmp, 'data-home')
+    # One user's launches: one runtime folder, where the running game listens.
+    env = dict(server.env, XDG_DATA_HOME=data_home, XDG_RUNTIME_DIR=tempfile.mkdtemp(prefix='vexa-runtime-'))
+    first = Shell(launcher, None, None, env=env, extra=['--script', script])
+    ctx.shells.append(first)
+    first.wait_for(r'^REWARDED ')
+    first.wait_for(r'^SCREENSHOT ')
+    expect('"%s"' % STUDIO_ID in window_class(display, 'Star Run'), 'WM_CLASS: %s' % window_class(display, 'Star Run'))
+    # A window of another client over the game's, then the game launched again.
+    game_window = int(window_id(display, 'Star Run'), 16)
+    user = XUser(display)
+    try:
+        cover = user.own_window()
+        expect(stacking(user).index(cover) > stacking(user).index(game_window), 'the cover is not over the game')
+        started = time.monotonic()
+        second = Shell(launcher, None, None, env=env)
+        ctx.shells.append(second)
+        status = second.wait_exit()
+        print('second launch: status %d after %.2f s' % (status, time.monotonic() - started))
+        expect(status == 0, 'the second launch: status %d: %s' % (status, second.log_tail()))
+        expect(second.matching('its window came forward'), 'the second launch said: %s' % second.log_tail())
+        deadline = time.monotonic() + WAIT_SECONDS
+        while stacking(user).index(cover) > stacking(user).index(game_window):
+            expect(time.monotonic() < deadline, 'the game\'s window did not come over the cover')
+            time.sleep(0.1)
+        expect(first.proc.poll() is None, 'the first launch ended')
+    finally:
+        user.close()
+    code = first.wait_exit()
+    expect(code == 0, 'the game ended with status %s' % code)
+    expect_in_order(first.lines, [
+        r'^ADS: none \(the game shows no ads\)$',
+        r"^TRACE \S+ evaluateJs vexaToGameRewardedEnded\(false,'e2e-extra-life'\)$",
+        r'^SCRIPT press Home FAILED: ',
+        r'^SINGLE INSTANCE: another launch of the game; its window comes forward$',
+        r'^SCRIPT back$',
+        r'^SCRIPT press but_confirm at ',
+    ])
+    expect(not first.matching(r'^Test ad network'), 'test ads: %s' % first.matching(r'^Test ad network'))
+    width, height, rows = png_pixels(shot)
+    expect(rows[-1].count(ADS_PAGE_COLOUR) == width, 'the last row is not all the page: %s' % set(rows[-1]))
+
+    _, tree = package_manifest_game(ctx, 'test', dict(STUDIO_MANIFEST, ads={'network': 'test'}))
+    with_ads = Shell(os.path.join(tree, 'games', STUDIO_ID), None, None,
+                     env=dict(server.env, XDG_DATA_HOME=os.path.join(ctx.tmp, 'data-home-test')))
+    ctx.shells.append(with_ads)
+    with_ads.wait_for(r'^Test ad network: banner shown$')
+    with_ads.wait_for(r'^TRACE \S+ setMargins 0 0 0 [1-9]')
+
+
+BAD_MANIFESTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'data', 'manifests', 'bad.json')
+
+
+def case_package_manifest_errors(ctx):
+    """Every bad manifest vexa-shell refuses, the packager refuses with the same words, before
+    building; a mistyped option is named with the one meant; --help needs no build."""
+    with open(BAD_MANIFESTS, encoding='utf-8') as f:
+        cases = json.load(f)['cases']
+    out = os.path.join(ctx.tmp, 'packages')
+    for number, case in enumerate(cases):
+        game = os.path.join(ctx.tmp, 'game-%d' % number)
+        shutil.copytree(ctx.game, game)
+        with open(os.path.join(game, 'vexa.json'), 'w', encoding='utf-8') as f:
+            f.write(case['text'])
+        done = tool(ctx, '--check-only', '--game', game, '--name', 'Demo', '--id', 'com.example.demo', '--out', out)
+        said = 'vexa package: %s: %s' % (os.path.join(game, 'vexa.json'), case['says'])
+        expect(done.returncode == 2, '%s: status %d' % (case['text'], done.returncode))
+        expect(any(line.startswith(said) for line in done.stderr.splitlines()),
+               '%s: %s, not %r' % (case['text'], done.stderr, said))
+    expect(not os.path.exists(out), '%s was written' % out)
+    typo = tool(ctx, '--check-only', '--game', ctx.game, '--verison', '2')
+    expect(typo.returncode == 2 and 'vexa package: --verison: no such option (did you mean --version?)' in typo.stderr,
+           'a mistyped option: %d %s' % (typo.returncode, typo.stderr))
+    helped = tool(ctx, '--help')
+    expect(helped.returncode == 0 and 'vexa.json' in helped.stdout, '--help: %d %s' % (helped.returncode, helped.stderr))
+
+
+CASES = {'package': case_package, 'package-manifest-errors': case_package_manifest_errors, 'package-errors': case_package_errors, 'package-manifest': case_package_manifest}
 
 
 class Context:
