@@ -2266,7 +2266,148 @@ def case_demo(ctx):
            'install or bridge trouble: %s' % shell.matching(r'^(INSTALL|MESSAGE) (FAILED|REFUSED|DROPPED)'))
 
 
+UPDATE_LOADED_SCRIPT = '0 wait-log ^CallOnLoaded\\[ 40\n0 quit\n'
+
+# The full-disk launches, run in one sandbox whose small tmpfs is the data folder: installed,
+# the disk filled, launched again unchanged, then once more with a file of the game changed.
+FULL_DISK_STEPS = '''exe=$1 game=$2 data=$3 script=$4 out=$5
+"$exe" --game "$game" --data-dir "$data" --script "$script" > "$out/1.log"; echo $? > "$out/1.status"
+head -c 1G /dev/zero > "$data/filler" 2>/dev/null; df -k "$data" | tail -1 > "$out/df"
+"$exe" --game "$game" --data-dir "$data" --script "$script" > "$out/2.log"; echo $? > "$out/2.status"
+printf 'changed' > "$game/data/levels/2.json"
+"$exe" --game "$game" --data-dir "$data" --script "$script" > "$out/3.log"; echo $? > "$out/3.status"
+find "$data/page" | sort > "$out/page"
+'''
+
+
+def write_game(folder, files):
+    """The game folder holding exactly files ({relative path: text})."""
+    shutil.rmtree(folder, ignore_errors=True)
+    for relative, text in files.items():
+        path = os.path.join(folder, relative)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, 'w') as f:
+            f.write(text)
+
+
+def page_files(page):
+    """{relative path: text} of the installed page's files, the installer's record left out."""
+    found = {}
+    for root, _, files in os.walk(page):
+        for name in files:
+            relative = os.path.relpath(os.path.join(root, name), page)
+            if relative != INSTALL_RECORD:
+                with open(os.path.join(root, name), errors='replace') as f:
+                    found[relative] = f.read()
+    return found
+
+
+def shell_environment():
+    env = environment({'QT_QPA_PLATFORM': 'offscreen'})
+    env.setdefault('XDG_RUNTIME_DIR', tempfile.mkdtemp(prefix='vexa-e2e-xdg-'))
+    return env
+
+
+def launch_until_loaded(exe, game, data, script):
+    """One launch that quits once its page has loaded (or at once, offscreen, when it cannot
+    start): (exit status, log lines)."""
+    done = subprocess.run([exe, '--game', game, '--data-dir', data, '--script', script], stdout=subprocess.PIPE,
+                          stderr=subprocess.DEVNULL, env=shell_environment(), timeout=RUN_FOR_SECONDS)
+    return done.returncode, done.stdout.decode('utf-8', 'replace').splitlines()
+
+
+def expect_launched(name, status, lines, page, files):
+    expect(status == 0 and any(line.startswith('CallOnLoaded[') for line in lines),
+           '%s: did not launch (status %s): %s' % (name, status, [l for l in lines if l.startswith('INSTALL')]))
+    expect(page_files(page) == files, '%s: the page folder holds %s' % (name, sorted(page_files(page))))
+
+
+def case_install_updates(ctx):
+    """Updates that change the game's tree under an installed copy each launch, the new version
+    installed whole, the saves and the web profile left alone: a file turned folder and back, a
+    folder of files the installer never recorded where a file goes, leftovers of a cut install
+    where files go. On a disk filled up (a small tmpfs of bubblewrap's) a whole installed copy
+    launches, and a changed game fails saying the disk is full."""
+    index = {'index.html': '<!DOCTYPE html><html><body>update</body></html>'}
+    levels_file = dict(index, **{'data/levels': '1,2'})
+    levels_folder = dict(index, **{'data/levels/1.json': '[1]', 'data/levels/2.json': '[2]'})
+
+    def leftovers(page):
+        os.makedirs(os.path.join(page, 'data', 'levels.vexa-partial', 'sub'))
+        with open(os.path.join(page, 'data', 'more.json.vexa-partial'), 'w') as f:
+            f.write('[cut')
+
+    def unrecorded_folder(page):
+        os.remove(os.path.join(page, INSTALL_RECORD))
+        with open(os.path.join(page, 'data', 'levels', 'stray.tmp'), 'w') as f:
+            f.write('not the game\'s')
+
+    rows = [
+        ('file to folder', levels_file, None, levels_folder),
+        ('folder to file', levels_folder, None, levels_file),
+        ('unrecorded folder to file', levels_folder, unrecorded_folder, levels_file),
+        ('partial leftovers', levels_file, leftovers, dict(levels_file, **{'data/levels': '1,2,3',
+                                                                            'data/more.json': '[1]'})),
+    ]
+    script = os.path.join(ctx.tmp, 'loaded.script')
+    with open(script, 'w') as f:
+        f.write(UPDATE_LOADED_SCRIPT)
+    for number, (name, before, leave, after) in enumerate(rows):
+        game, data = os.path.join(ctx.tmp, 'game-%d' % number), os.path.join(ctx.tmp, 'data-%d' % number)
+        page = os.path.join(data, 'page')
+        write_game(game, before)
+        status, lines = launch_until_loaded(ctx.exe, game, data, script)
+        expect_launched(name + ' (first version)', status, lines, page, before)
+        if leave:
+            leave(page)
+        with open(os.path.join(data, 'prefs.sqlite'), 'rb') as f:
+            saves = f.read()
+        write_game(game, after)
+        status, lines = launch_until_loaded(ctx.exe, game, data, script)
+        expect_launched(name, status, lines, page, after)
+        expect(os.path.isdir(os.path.join(data, 'web-profile')), '%s: the web profile is gone' % name)
+        with open(os.path.join(data, 'prefs.sqlite'), 'rb') as f:
+            expect(f.read()[:100] == saves[:100], '%s: the saves database was replaced' % name)
+        print('update %-28s launched; %s' % (name, [l for l in lines if l.startswith('INSTALL')]))
+
+    bwrap = shutil.which('bwrap')
+    expect(bwrap is not None, 'bubblewrap (bwrap) is not installed')
+    game, data = os.path.join(ctx.tmp, 'game-full'), os.path.join(ctx.tmp, 'data-full')
+    os.makedirs(data)
+    write_game(game, dict(levels_folder, **{'big.bin': 'x' * 200000}))
+    report = os.path.join(ctx.tmp, 'full-disk')
+    os.makedirs(report)
+    steps = os.path.join(ctx.tmp, 'full-disk.sh')
+    with open(steps, 'w') as f:
+        f.write(FULL_DISK_STEPS)
+    subprocess.run([bwrap, '--dev-bind', '/', '/', '--size', str(64 << 20), '--tmpfs', data, 'sh', steps,
+                    ctx.exe, game, data, script, report], env=shell_environment(), timeout=3 * RUN_FOR_SECONDS,
+                   check=True)
+
+    def read(name):
+        with open(os.path.join(report, name), errors='replace') as f:
+            return f.read()
+    expect(read('1.status').strip() == '0', 'the first install on the small disk failed: %s'
+           % [l for l in read('1.log').splitlines() if l.startswith('INSTALL')])
+    free_kib = int(read('df').split()[3])
+    expect(free_kib < 64, 'the disk was not full: %d KiB free' % free_kib)
+    second = read('2.log').splitlines()
+    expect(read('2.status').strip() == '0' and any(l.startswith('CallOnLoaded[') for l in second),
+           'a whole installed copy did not launch on the full disk (status %s): %s'
+           % (read('2.status').strip(), [l for l in second if l.startswith('INSTALL')]))
+    expect('INSTALLED: 0 copied, 0 removed' in second,
+           'the launch on the full disk copied: %s' % [l for l in second if l.startswith('INSTALLED')])
+    third = read('3.log').splitlines()
+    failed = [l for l in third if l.startswith('INSTALL FAILED: ')]
+    expect(read('3.status').strip() == '3' and failed and 'No space left on device' in failed[0],
+           'a changed game on the full disk: status %s, %s' % (read('3.status').strip(), failed))
+    expect(not any(l.endswith('.vexa-partial') for l in read('page').splitlines()),
+           'a partial copy was left: %s' % read('page'))
+    print('update %-28s launched; then a changed game failed: %s' % ('full disk, whole copy', failed[0]))
+
+
 CASES = {
+    'install-updates': case_install_updates,
     'ads': case_ads,
     'ads-no-reward': case_ads_no_reward,
     'ads-screenshot': case_ads_screenshot,
