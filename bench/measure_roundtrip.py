@@ -37,8 +37,9 @@ index.html; 20 MB) is installed by vexa-shell into a fresh data folder, from its
 web-view call ("setVisible false", before the listing) to its "loadUrl" of the installed page
 (the --trace clock), next to `cp -r` of the same folder in the same run, the two taking
 turns; both on the system's temporary folder (a disk, where data folders live), not on a
-memory file system. The shell's figure includes the one frame that index.html's load
-waits (up to 1/60 s), as the install routine reads it through the URL loader.
+memory file system. The shell's figure includes the frame that index.html's load waits
+for, as the install routine reads it through the URL loader (it runs as soon as the read
+is done).
 
     measure_roundtrip.py [--build build/release] [--trips 10000] [--rounds 5] [--launches 5]
                          [--install-rounds 9] [--install-only]
@@ -458,8 +459,8 @@ def main():
           % (ratio(base['median'], plain['median']), ratio(shell['median'], plain['median'])))
     print()
     print('*  against the baseline\'s first page message. The shell installs the page files first: the')
-    print('   embedded demo through the URL loader, one frame (1/60 s) per file, as a phone\'s package is')
-    print('   read; a --game folder with plain reads, all in one frame.')
+    print('   embedded demo through the URL loader, one frame per file (run as soon as its read is done),')
+    print('   as a phone\'s package is read; a --game folder with plain reads, all in one frame.')
     print('** the shell on its demo game, the baseline on the round-trip page, both up to a second after')
     print('   the last awaited line')
     for label, figures in (('vexa-shell', shell), ('baseline', base)):
