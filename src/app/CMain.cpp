@@ -6,7 +6,6 @@
 #include "app/CLoginManager.h"
 #include "app/CSoundManager.h"
 #include "app/settings.h"
-#include "app/ShellHooks.h"
 #include "layout/screen_manager.h"
 
 #include <cctype>
@@ -113,12 +112,7 @@ void CMain::onUpdate()
         ads->restartBanner();
         ads->restartInterstitial();
     }
-
-    // The settings panel hid the page so it took no input behind the panel: it comes back with the panel gone.
-    if (Node* panel = engine().find("MenuConfigPanel")) {
-        engine().destroy(*panel);
-        ShellHooks::call(ShellHooks::setWebViewVisible, true);
-    }
+    // An open settings panel or question opens again itself, from the new orientation's template.
 }
 
 void CMain::onSceneLoaded()

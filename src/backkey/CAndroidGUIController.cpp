@@ -16,6 +16,8 @@ void CAndroidGUIController::onStart() { _oConfirmPanel = {}; }
 
 void CAndroidGUIController::onUpdate()
 {
+    if (_livePanel() && _bPanelPortrait != CMain::s_bOrientationPortrait)
+        _reopenPanel();
     if (!engine().keyDown(Key::Escape))
         return;
     CConfirmPanel* panel = _setPanel();
@@ -42,7 +44,8 @@ CConfirmPanel* CAndroidGUIController::_setPanel()
         return open;
     const WebView* view = screen_manager::webView();
     _bPageWasShown = view && view->isVisible();
-    const char* path = CMain::s_bOrientationPortrait ? "prefab/ConfirmPanel" : "prefab/ConfirmPanelLandscape";
+    _bPanelPortrait = CMain::s_bOrientationPortrait;
+    const char* path = _bPanelPortrait ? "prefab/ConfirmPanel" : "prefab/ConfirmPanelLandscape";
     Result<Node*> root = engine().instantiate(path);
     VEXA_FAIL_COND_V(!root, nullptr, "CAndroidGUIController: " + root.error());
     _oConfirmPanel = *root;
@@ -54,8 +57,30 @@ CConfirmPanel* CAndroidGUIController::_setPanel()
     return panel;
 }
 
+void CAndroidGUIController::_reopenPanel()
+{
+    // The same question from the new orientation's template; what a "no" gives back is
+    // what was there when it was first asked, not the hidden page of now.
+    const bool pageWasShown = _bPageWasShown;
+    if (Node* root = _oConfirmPanel.resolve(engine()))
+        engine().destroy(*root);
+    _oConfirmPanel = {};
+    CConfirmPanel* panel = _setPanel();
+    _bPageWasShown = pageWasShown;
+    if (!panel) {
+        if (_bPageWasShown)
+            ShellHooks::call(ShellHooks::setWebViewVisible, true);
+        return;
+    }
+    if (_bAskingBack)
+        _setBack(*panel);
+    else
+        _setExit(*panel);
+}
+
 void CAndroidGUIController::_setExit(CConfirmPanel& panel)
 {
+    _bAskingBack = false;
     panel.setConfirmBut([this](const std::optional<ParamList>& p) { _onConfirmExit(p); });
     panel.setNegateBut([this](const std::optional<ParamList>& p) { _onNegateExit(p); });
     ShellHooks::call(ShellHooks::setWebViewVisible, false);
@@ -63,6 +88,7 @@ void CAndroidGUIController::_setExit(CConfirmPanel& panel)
 
 void CAndroidGUIController::_setBack(CConfirmPanel& panel)
 {
+    _bAskingBack = true;
     panel.setExplText(CLang::TEXT_MSG_BACK_HOME);
     panel.setConfirmBut([this](const std::optional<ParamList>& p) { _onConfirmBack(p); });
     panel.setNegateBut([this](const std::optional<ParamList>& p) { _onNegateExit(p); });

@@ -23,6 +23,8 @@ private:
     CConfirmPanel* _setPanel();
     void _setExit(CConfirmPanel& panel);
     void _setBack(CConfirmPanel& panel);
+    // After a turn: the open question again, from the new orientation's template.
+    void _reopenPanel();
     void _onConfirmExit(const std::optional<ParamList>& aParam);
     void _onConfirmBack(const std::optional<ParamList>& aParam);
     void _onNegateExit(const std::optional<ParamList>& aParam);
@@ -33,6 +35,9 @@ private:
     // Whether the page was on screen when the question opened: a "no" gives back
     // what was there (the loading screen, an open settings panel), not a page.
     bool _bPageWasShown = true;
+    // Which question is open, and the orientation of the template it was made from.
+    bool _bAskingBack = false;
+    bool _bPanelPortrait = true;
 };
 
 } // namespace vexa

@@ -11,6 +11,7 @@
 #include "layout/LayoutSettings.h"
 #include "layout/screen_manager.h"
 #include "widgets/CGfxButton.h"
+#include "widgets/CMenuConfigPanel.h"
 
 #include <algorithm>
 
@@ -338,7 +339,7 @@ void CInterface::onPageShown()
 
 void CInterface::_onConfig(const std::optional<ParamList>&)
 {
-    const char* panel = CMain::s_bOrientationPortrait ? "prefab/MenuConfigPanel" : "prefab/MenuConfigPanelLandscape";
+    const char* panel = CMenuConfigPanel::templateFor(CMain::s_bOrientationPortrait);
     // Without the panel the hidden page would leave the player nothing to tap.
     if (auto made = engine().instantiate(panel); !made) {
         engine().log().line("CInterface: no settings panel: " + made.error());

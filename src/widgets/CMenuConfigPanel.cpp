@@ -28,6 +28,7 @@ void CMenuConfigPanel::onCreate()
 {
     _oParent = &node();
     _oParent->setName("MenuConfigPanel");
+    _bPortrait = CMain::s_bOrientationPortrait;
     findPanelParts();
 
     if (auto* exit = _findControl<CGfxButton>("Exit", _oExitBut))
@@ -48,6 +49,23 @@ void CMenuConfigPanel::onStart()
     // it shows the setting once every creation of the template has run.
     if (auto* audio = _oAudio ? _oAudio->getComponent<CToggle>() : nullptr)
         audio->changeState(CMain::s_bAudioActive);
+}
+
+void CMenuConfigPanel::onUpdate()
+{
+    if (_bPortrait == CMain::s_bOrientationPortrait || _oParent->isDestroyPending())
+        return;
+    // The page stays hidden behind it: the player is where the turn found them.
+    const bool credits = _oGeneralPanel && _oGeneralPanel->findChild("CreditsPanel");
+    auto made = engine().instantiate(templateFor(CMain::s_bOrientationPortrait));
+    engine().destroy(*_oParent);
+    if (!made) {
+        engine().log().line("MenuConfigPanel: no settings panel after the turn: " + made.error());
+        ShellHooks::call(ShellHooks::setWebViewVisible, true);
+        return;
+    }
+    if (auto* panel = (*made)->getComponent<CMenuConfigPanel>(); panel && credits)
+        panel->_onCredits({});
 }
 
 void CMenuConfigPanel::_onExit(const std::optional<ParamList>&)

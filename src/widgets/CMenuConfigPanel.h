@@ -2,8 +2,8 @@
 // The settings menu over the hidden page: the sound switch, the credits and a
 // close button. Its template holds "general_panel" with the toggle "Audio"
 // and the buttons "Credits" and "Exit", beside "blackscreen" and "blockpanel".
-// The root is named "MenuConfigPanel", the name the controller closes it by
-// when the screen turns.
+// The root is named "MenuConfigPanel". A turn of the screen opens it again, as it
+// was (the credits too), from the new orientation's template.
 #include "utils/ParamList.h"
 #include "widgets/CModalPanel.h"
 
@@ -12,9 +12,18 @@
 namespace vexa {
 
 class CMenuConfigPanel : public CModalPanel {
+public:
+    // The template made for the screen's orientation.
+    static const char* templateFor(bool portrait)
+    {
+        return portrait ? "prefab/MenuConfigPanel" : "prefab/MenuConfigPanelLandscape";
+    }
+
 protected:
     void onCreate() override;
     void onStart() override;
+    // A turn of the screen: the panel opens again from the new orientation's template.
+    void onUpdate() override;
 
 private:
     void _onExit(const std::optional<ParamList>& aParam);
@@ -29,6 +38,8 @@ private:
     Node* _oExitBut = nullptr;
     Node* _oCreditsBut = nullptr;
     Node* _oAudio = nullptr;
+    // The orientation whose template the panel was made from.
+    bool _bPortrait = true;
 };
 
 } // namespace vexa

@@ -10,6 +10,8 @@
 #include "backkey/CAndroidGUIController.h"
 #include "widgets/CConfirmPanel.h"
 
+#include "SpriteRenderer.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -130,23 +132,34 @@ TEST_F(BackKey, ASecondPressReArmsTheOnePanelForTheCurrentState)
     EXPECT_EQ(CMain::s_oMain->getState(), settings::STATE_MENU);
 }
 
-TEST_F(BackKey, APanelKeepsTheTemplateOfTheOrientationItOpenedIn)
+// A turn with the question open asks it again from the turned screen's template, with
+// the same answers: a "no" gives back the page, a "yes" goes home.
+TEST_F(BackKey, ATurnAsksTheSameQuestionFromTheNewOrientationsTemplate)
 {
-    showPage();
-    back();
-    Node* upright = &panel();
-    const float uprightBox = upright->findChild("general_panel")->worldPosition().y;
-    shell.platform().setScreenSize(1920, 1080);
-    shell.harness->frames(3);
-    ASSERT_FALSE(CMain::s_bOrientationPortrait);
-    EXPECT_EQ(&panel(), upright);
-    EXPECT_EQ(upright->findChild("general_panel")->worldPosition().y, uprightBox);
-    press("but_negate");
-
-    back();
-    EXPECT_NE(&panel(), upright);
-    EXPECT_NE(panel().findChild("general_panel"), nullptr);
-    EXPECT_EQ(question(), CLang::TEXT_MSG_EXIT_FROM_GAME);
+    auto box = [this] { return panel().findChild("general_panel")->getComponent<SpriteRenderer>()->sprite()->path; };
+    for (bool confirm : {false, true}) {
+        SCOPED_TRACE(confirm ? "yes" : "no");
+        shell.platform().setScreenSize(1080, 1920);
+        shell.harness->frames(2);
+        showPage();
+        enterGame();
+        back();
+        Node* upright = &panel();
+        EXPECT_EQ(box(), "sprites/confirm_box");
+        shell.platform().setScreenSize(1920, 1080);
+        shell.harness->frames(3);
+        ASSERT_FALSE(CMain::s_bOrientationPortrait);
+        EXPECT_NE(&panel(), upright);
+        EXPECT_EQ(box(), "sprites/confirm_box_landscape");
+        EXPECT_EQ(question(), CLang::TEXT_MSG_BACK_HOME);
+        EXPECT_FALSE(view().isVisible());
+        shell.harness->frames(60);
+        press(confirm ? "but_confirm" : "but_negate");
+        shell.harness->frame();
+        EXPECT_TRUE(view().isVisible());
+        EXPECT_EQ(CMain::s_oMain->getState(), confirm ? settings::STATE_MENU : settings::STATE_GAME);
+        EXPECT_EQ(shell.engine().find("ConfirmPanel"), nullptr);
+    }
 }
 
 TEST_F(BackKey, ANoGivesBackWhatWasOnScreenBeforeTheQuestion)

@@ -299,7 +299,7 @@ TEST_F(Overlay, ConfigOpensTheSettingsPanelOfTheOrientationAndHidesThePage)
         EXPECT_LE(std::abs(centre.x) + size.x / 2, camera.orthographicSize() * width / height);
         EXPECT_LE(std::abs(centre.y) + size.y / 2, camera.orthographicSize());
 
-        // Closed by a turn (the controller's), as a player would leave it.
+        // Closed, as a player would leave it.
         shell.engine().destroy(*panel);
         shell.harness->frame();
         view().setVisible(true);

@@ -151,25 +151,6 @@ INSTANTIATE_TEST_SUITE_P(
                       TurnCase{"ResizeWithoutTurning", 1080, 1920, {{720, 1280}, {720, 1280}, {1000, 1001}}, 0, true, 2}),
     [](const auto& info) { return info.param.name; });
 
-class OrientationWatchPanel : public ::testing::TestWithParam<bool> {};
-
-TEST_P(OrientationWatchPanel, ATurnClosesAnOpenSettingsPanelAndShowsTheWebView)
-{
-    const bool panelOpen = GetParam();
-    BootedShell shell;
-    shell.bootAndInstall();
-    ASSERT_FALSE(shell.webView()->isVisible());
-    if (panelOpen)
-        shell.engine().createNode("MenuConfigPanel");
-    shell.harness->frame();
-    shell.platform().setScreenSize(1920, 1080);
-    shell.harness->frame();
-    EXPECT_EQ(shell.engine().find("MenuConfigPanel"), nullptr);
-    EXPECT_EQ(shell.webView()->isVisible(), panelOpen) << "without a panel the visibility is left alone";
-}
-
-INSTANTIATE_TEST_SUITE_P(WithAndWithout, OrientationWatchPanel, ::testing::Bool());
-
 TEST(CMainSecondController, IsDestroyedAndTheFirstStaysInCharge)
 {
     HookRecorder hooks;

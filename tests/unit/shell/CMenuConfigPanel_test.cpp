@@ -146,18 +146,37 @@ TEST_F(SettingsPanel, ATapOnTheCreditsOpensTheMakersSiteAndLeavesThemOpen)
     EXPECT_EQ(logCount(std::string("CREDITS: the system could not open ") + settings::MAKER_SITE), 1);
 }
 
-TEST_F(SettingsPanel, ATurnClosesItWithItsCreditsAndShowsThePage)
+// A turn opens it again from the turned screen's template, as it was: the credits over
+// it, the sound switch as set, the page still hidden behind it; and it closes as before.
+TEST_F(SettingsPanel, ATurnOpensItAgainInTheNewTemplateWithItsCredits)
 {
     openSettings();
+    press("general_panel/Audio");
+    ASSERT_FALSE(CMain::s_bAudioActive);
     press("general_panel/Credits");
     ASSERT_NE(credits(), nullptr);
     ASSERT_FALSE(view().isVisible());
-    shell.platform().setScreenSize(1920, 1080);
-    shell.harness->frames(2);
+    struct Turn {
+        int width, height;
+        const char* box;
+    };
+    for (const Turn& turn : {Turn{1920, 1080, "sprites/settings_box_landscape"}, Turn{1080, 1920, "sprites/settings_box"}}) {
+        SCOPED_TRACE(turn.box);
+        shell.platform().setScreenSize(turn.width, turn.height);
+        shell.harness->frames(2);
+        ASSERT_NE(panel(), nullptr);
+        EXPECT_EQ(panel()->findChild("general_panel")->getComponent<SpriteRenderer>()->sprite()->path, turn.box);
+        EXPECT_NE(credits(), nullptr);
+        EXPECT_FALSE(view().isVisible());
+        EXPECT_FALSE(CMain::s_bAudioActive);
+        const CToggle* audio = panel()->findChild("general_panel/Audio")->getComponent<CToggle>();
+        EXPECT_FALSE(audio->_bState) << "the switch shows the sound as set";
+    }
+    press("CreditsPanel/Exit");
+    press("general_panel/Exit");
+    shell.harness->frames(60);
     EXPECT_EQ(panel(), nullptr);
-    EXPECT_EQ(credits(), nullptr) << "nothing left over the page";
     EXPECT_TRUE(view().isVisible());
-    EXPECT_TRUE(pressPoint(engine(), "CInterface/Config").ok());
 }
 
 TEST_F(SettingsPanel, ItsEntryAndExitAnimationsComplete)
