@@ -1,6 +1,7 @@
 // The web view sits in the window where the shell's margins leave room, also after the
 // screen turns; not shown, it waits beside the window at its size; in the page's full
 // screen it covers the whole window.
+#include "QtAchievementsPanel.h"
 #include "QtInput.h"
 #include "QtRenderer.h"
 #include "QtScreen.h"
@@ -78,6 +79,34 @@ TEST(QtWindow, PageFullScreenCoversTheMarginsUntilItEnds)
     window.setPageFullScreen(false);
     EXPECT_EQ(window.size(), QSize(400, 800));
     EXPECT_EQ(view->geometry(), QRect(0, 0, 400, 680));
+    window.setWebView(nullptr);
+    delete view;
+}
+
+TEST(QtWindow, WhatATapLandsOnIsFoundAndNamedForAScript)
+{
+    QtScreen screen(400, 800, 160);
+    QtRenderer renderer;
+    QtInput input;
+    QtWindow window(screen, renderer, input, false);
+    QWidget* view = new QWidget;
+    window.setWebView(view);
+    window.setWebViewShown(true);
+    window.setWebViewMargins(0, 0, 0, 100);
+    window.show();
+    const QPointF onPage(200, 300), belowPage(200, 750);
+    EXPECT_EQ(window.childTaking(onPage), view);
+    EXPECT_EQ(window.nameOf(*view), "the page");
+    EXPECT_EQ(window.childTaking(belowPage), nullptr) << "the scene, the window's own";
+
+    auto* panel = new QtAchievementsPanel(&window);
+    panel->showAchievements({});
+    for (const QPointF& point : {onPage, belowPage}) {
+        EXPECT_EQ(window.childTaking(point), panel);
+    }
+    EXPECT_EQ(window.nameOf(*panel), "the achievements screen");
+    panel->hide();
+    EXPECT_EQ(window.childTaking(onPage), view);
     window.setWebView(nullptr);
     delete view;
 }
