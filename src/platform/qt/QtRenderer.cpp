@@ -100,11 +100,26 @@ bool QtRenderer::prepare(const DrawItem& item, Painted& out)
     out.font.setPixelSize(std::max(1, static_cast<int>(std::lround(item.pixelSize))));
     out.color = toQColor(item.color);
     out.flags = alignmentFlags(item);
+    if (!item.overflow)
+        shrinkToFit(out);
     if (item.outlineColor.a > 0 && item.outlinePixels > 0) {
         out.outlineColor = toQColor(item.outlineColor);
         out.outlinePixels = item.outlinePixels;
     }
     return true;
+}
+
+void QtRenderer::shrinkToFit(Painted& text)
+{
+    // A text wider than its box in some language (a word longer than the width) is drawn
+    // smaller rather than past the box, where it would run under what stands beside it.
+    for (int tries = 0; tries < 4; ++tries) {
+        const QRectF inked = QFontMetricsF(text.font).boundingRect(text.rect, text.flags | Qt::TextDontClip, text.text);
+        const qreal over = inked.width() / std::max<qreal>(1, text.rect.width());
+        if (over <= 1 || text.font.pixelSize() <= 1)
+            return;
+        text.font.setPixelSize(std::max(1, static_cast<int>(std::floor(text.font.pixelSize() / over))));
+    }
 }
 
 void QtRenderer::paint(QPainter& painter, Layer layer) const

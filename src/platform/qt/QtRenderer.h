@@ -55,6 +55,7 @@ private:
     };
     // false when there is nothing to paint (an image that cannot be read).
     bool prepare(const DrawItem& item, Painted& out);
+    static void shrinkToFit(Painted& text);
     std::shared_ptr<const QImage> image(const std::string& file, const Color& tint, bool grey);
     QString fontFamily(const std::string& file);
 

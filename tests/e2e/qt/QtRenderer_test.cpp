@@ -7,6 +7,7 @@
 #include "QtTestSupport.h"
 #include "SpriteRenderer.h"
 #include "Text.h"
+#include "app/CLang.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +15,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
+#include <cstdio>
 #include <optional>
 
 #include <gtest/gtest.h>
@@ -170,6 +172,67 @@ TEST_F(QtRendererTest, TextIsDrawnWithItsOutlineAroundIt)
     QImage outlined = draw();
     EXPECT_GT(countPixels(outlined, 0xffffff), 100);
     EXPECT_GT(countPixels(outlined, 0x00ff00), 100);
+}
+
+// Every text of the shell's panels in each of the six languages, in the box its template
+// gives it (width and size in game units, as the templates have them): what is drawn
+// stays within the box's width, a word longer than the box drawn smaller.
+TEST(QtRendererTextFit, EveryPanelTextFitsItsBoxInAllSixLanguages)
+{
+    struct Box {
+        const char* where;
+        std::string* text;
+        float width, size;
+    };
+    const Box boxes[] = {
+        {"settings title", &CLang::TEXT_SETTINGS, 4.8f, 0.6f},
+        {"settings title, landscape", &CLang::TEXT_SETTINGS, 7.4f, 0.6f},
+        {"question title", &CLang::TEXT_WARNING, 7.6f, 0.75f},
+        {"question, exit", &CLang::TEXT_MSG_EXIT_FROM_GAME, 7.6f, 0.55f},
+        {"question, home", &CLang::TEXT_MSG_BACK_HOME, 7.6f, 0.55f},
+        {"credits, made by", &CLang::TEXT_CREDITS_MADE_BY, 6.6f, 0.45f},
+    };
+    // 100 pixels a unit, the origin in the middle of 1000 x 200 pixels.
+    auto harness = test::harnessOnScreen(1000, 200);
+    Engine& engine = harness->engine();
+    Node* cameraNode = engine.createNode("Camera");
+    cameraNode->setLocalPosition({0, 0, -10});
+    cameraNode->addComponent<Camera>()->setOrthographicSize(1);
+    QtRenderer renderer;
+    engine.setRenderer(&renderer);
+    Node* node = engine.createNode("text");
+    auto* text = node->addComponent<Text>();
+    for (const char* language : {"english", "italian", "french", "spanish", "portuguese", "german"}) {
+        CLang::setLanguage(language);
+        for (const Box& box : boxes) {
+            SCOPED_TRACE(std::string(language) + ", " + box.where + ": " + *box.text);
+            const std::string fields = R"({"size": )" + std::to_string(box.size) + R"(, "width": )" +
+                                       std::to_string(box.width) + R"(, "align": "center"})";
+            text->readFields(*JsonValue::parse(fields));
+            text->setText(*box.text);
+            text->setColor(Color{1, 1, 1, 1});
+            harness->frame();
+            QImage image(1000, 200, QImage::Format_ARGB32);
+            image.fill(Qt::black);
+            QPainter painter(&image);
+            renderer.paint(painter, Layer::Scene);
+            painter.end();
+            int left = image.width(), right = -1;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if ((image.pixel(x, y) & 0xffffff) != 0) {
+                        left = std::min(left, x);
+                        right = std::max(right, x);
+                    }
+            ASSERT_GE(right, left) << "nothing drawn";
+            const float boxLeft = 500 - box.width * 50, boxRight = 500 + box.width * 50;
+            std::printf("%-10s | %-26s | %5d px of %4.0f | %s\n", language, box.where, right - left + 1,
+                        boxRight - boxLeft, box.text->c_str());
+            EXPECT_GE(left, boxLeft - 1);
+            EXPECT_LE(right, boxRight + 1);
+        }
+    }
+    CLang::resetShared();
 }
 
 TEST_F(QtRendererTest, GuiLabelsAreDrawnInScreenPixelsOnTop)
