@@ -106,6 +106,11 @@ const OptionText kOptions[] = {
      "Default: ads close by their close button."},
     {{"ads-no-reward"}, nullptr,
      "Rewarded ads close without granting their reward."},
+    {{"watch"}, nullptr,
+     "For development: after the launch the game folder is looked at four times a second;\n"
+     "what changed, was added or was removed is installed again, logged on a line \"WATCH:\n"
+     "changed ...; added ...; removed ...\", and the page loaded again. Saves and the\n"
+     "page's web storage stay. In a window F5 or Ctrl+R also reloads. Needs --game."},
     {{"devtools"}, nullptr,
      "For development: in a window F12 opens the page's DevTools in a window of their own\n"
      "and F5 or Ctrl+R reloads the page; offscreen the page is open to remote debugging on\n"
@@ -432,7 +437,11 @@ ShellCommandLine ShellCommandLine::parse(const QStringList& arguments, const QSt
                           "\")");
     }
     options.devTools = isSet("devtools") || options.devToolsPort != 0;
-    options.platform.developerKeys = {.devTools = options.devTools, .reload = options.devTools};
+    options.watch = isSet("watch");
+    if (options.watch && options.platform.gameDir.empty())
+        return refuse("--watch needs a game folder (--game DIR): the demo built in has none to watch");
+    options.platform.watchGameFolder = options.watch;
+    options.platform.developerKeys = {.devTools = options.devTools, .reload = options.devTools || options.watch};
     ads.grantReward = !isSet("ads-no-reward");
     if (isSet("no-bridge"))
         options.platform.game.bridge = false;

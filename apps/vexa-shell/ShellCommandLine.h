@@ -27,6 +27,8 @@ struct ShellOptions {
     bool trace = false;
     bool verbose = false;
     bool perfOverlay = false;
+    // The game folder watched, changes installed and the page reloaded (also in platform).
+    bool watch = false;
     // F12 and the reload keys in a window, remote debugging offscreen (RemoteDebugging.h).
     bool devTools = false;
     int devToolsPort = 0; // remote debugging asked for on this port; 0: none

@@ -169,9 +169,9 @@ int runShell(QApplication& app, vexa::ShellOptions options, const vexa::ShellFil
     vexa::ScriptRunner script(platform, shell.engine(), std::move(options.script));
     script.screenshot = [&](const std::string& file) { return screenshot(QString::fromStdString(file)); };
     script.quit = [&quit] { quit.request("script"); };
-    // Offscreen nobody closes the window: a script without --run-for ends the run with its
-    // last event.
-    if (offscreen && !options.runForSeconds)
+    // Offscreen nobody closes the window: a script without --run-for (or --watch, which runs
+    // until stopped) ends the run with its last event.
+    if (offscreen && !options.runForSeconds && !options.watch)
         script.finished = [&quit] { quit.request("the script ended"); };
     g_lineWatcher = [&script](std::string_view text) { script.logged(text); };
     script.start();

@@ -59,6 +59,9 @@ public:
     // Address of the home page of games installed with the shell, found from where
     // the shell lies; "" when there is none.
     virtual std::string bundledHomePage() const = 0;
+    // For development: whether the game's folder is watched after the launch, every change
+    // installed and the page loaded again (PageWatch). Only a game read as plain files can be.
+    virtual bool watchesGameFolder() const { return false; }
 
     // Hands a URL to the system (browser, mail client). false when it could not.
     virtual bool openUrl(const std::string& url) = 0;

@@ -6,6 +6,7 @@
 #include "app/settings.h"
 #include "webhost/CPreloader.h"
 #include "webhost/PageInstaller.h"
+#include "webhost/PageWatch.h"
 #include "webhost/WebViewHolder.h"
 #include "webhost/communicatorManager.h"
 
@@ -165,8 +166,21 @@ Routine CWebView::_startRoutine()
     _showProgress(iCont);
 
     // 7.
+    const std::string startUrl = startUrlOf(installer.destinationOf("index.html"));
     if (s_oWebView)
-        s_oWebView->loadUrl(startUrlOf(installer.destinationOf("index.html")));
+        s_oWebView->loadUrl(startUrl);
+
+    // 8. For development: every change to the game's folder installed and the page loaded again.
+    if (!platform.watchesGameFolder() || installer.readsThroughLoads())
+        co_return;
+    log.line("WATCH: " + platform.packageAssets().streamingAssetsPath() + " is watched");
+    PageWatch watch(platform, log, fileList);
+    for (;;) {
+        const WaitForSeconds pause{PageWatch::kLookSeconds};
+        co_await pause;
+        if (watch.look() && s_oWebView)
+            s_oWebView->loadUrl(startUrl);
+    }
 }
 
 Result<void> CWebView::_createWebView()

@@ -1264,6 +1264,42 @@ def case_devtools_port(ctx):
     expect(not listening, 'port %d opened by the environment alone' % port)
 
 
+def case_watch(ctx):
+    """--watch: a file of the game edited, one added, one removed: each is installed (or taken
+    out of the installed page), logged, and the page loaded again, with the save made before
+    the edits and the page's web storage still there."""
+    game = os.path.join(ctx.tmp, 'game')
+    shutil.copytree(os.path.join(ctx.pages, 'watch'), game)
+    installed = os.path.join(ctx.tmp, 'data', 'page')
+    shell = ctx.start(game, extra=['--watch'])
+    shell.wait_for(r'^WATCH: .* is watched$')
+    expect(traced(shell.wait_for(r'^PAGE '), '') == 'PAGE v1 extra=no visits=1 save=false',
+           'first load: %s' % shell.matching(r'^PAGE '))
+    shell.wait_for(r'^SAVEDATA$')
+    saved = 'save={"made":"before the edits"}'
+    steps = [
+        ('edited', lambda: open(os.path.join(game, 'js', 'version.js'), 'w').write("window.VERSION = 'v2';\n"),
+         r'^WATCH: changed js/version\.js$', 'PAGE v2 extra=no visits=2 ' + saved),
+        ('added', lambda: open(os.path.join(game, 'extra.js'), 'w').write("window.EXTRA = 'yes';\n"),
+         r'^WATCH: added extra\.js$', 'PAGE v2 extra=yes visits=3 ' + saved),
+        ('removed', lambda: os.remove(os.path.join(game, 'extra.js')),
+         r'^WATCH: removed extra\.js$', 'PAGE v2 extra=no visits=4 ' + saved),
+    ]
+    for number, (what, change, logged, page) in enumerate(steps, 2):
+        change()
+        shell.wait_for(logged)
+        line = traced(shell.wait_for(r'^PAGE ', count=number), '')
+        expect(line == page, 'after a file was %s the page said %r, expected %r' % (what, line, page))
+        # The load's end may be told after the page's first messages.
+        shell.wait_for(r'^CallOnLoaded\[', count=number)
+    expect(not os.path.exists(os.path.join(installed, 'extra.js')), 'the removed file is still installed')
+    with open(os.path.join(installed, 'js', 'version.js')) as f:
+        expect('v2' in f.read(), 'the installed version.js was not replaced')
+    expect(len(shell.matching(r'^WATCH: (changed|added|removed)')) == 3,
+           'changes logged: %s' % shell.matching(r'^WATCH: '))
+    expect(len(shell.matching(r'^TRACE \S+ loadUrl ')) == 4, 'loads: %s' % shell.matching(r'^TRACE \S+ loadUrl '))
+
+
 def case_game_script(ctx):
     """A game tested by nothing but its own script: taps at CSS pixels of the page, checks of
     its state, waits for its console lines. Without --run-for the script runs to its end and
@@ -2434,6 +2470,7 @@ CASES = {
     'renderer': case_renderer,
     'script': case_script,
     'game-script': case_game_script,
+    'watch': case_watch,
     'devtools-desktop': case_devtools_desktop,
     'devtools-port': case_devtools_port,
     'overlay-button': case_overlay_button,

@@ -45,6 +45,8 @@ struct HeadlessOptions {
     std::string bundledHomePage = "file:///usr/share/vexa-shell/home/index.html";
     // What the game sets for itself; the build's values unless a test changes them.
     GameConfig game;
+    // Platform::watchesGameFolder.
+    bool watchGameFolder = false;
 };
 
 class HeadlessPlatform final : public Platform {
@@ -75,6 +77,7 @@ public:
     bool ownsDataFolder() const override { return m_lock->state() != DataFolderLock::State::InUse; }
     void failLaunch(LaunchFailure failure) override { m_launchFailures.push_back(failure); }
     std::string bundledHomePage() const override { return m_options.bundledHomePage; }
+    bool watchesGameFolder() const override { return m_options.watchGameFolder; }
     bool openUrl(const std::string& url) override;
     bool launchApplication(const std::string& bundleId) override;
     void quit() override { ++m_quitCount; }

@@ -52,6 +52,8 @@ struct QtPlatformOptions {
     std::string bundledHomePage;
     // A developer's keys in the window: F12 for DevTools, F5 and Ctrl+R to reload.
     QtDevTools::Keys developerKeys;
+    // The game folder watched after the launch (Platform::watchesGameFolder).
+    bool watchGameFolder = false;
     // What the game sets for itself (its ads' set-up among it); the window's screen
     // stays the one of width, height and dpi above.
     GameConfig game;
@@ -89,6 +91,7 @@ public:
     // Kept for the exit status, then handed to onLaunchFailed.
     void failLaunch(LaunchFailure failure) override;
     std::string bundledHomePage() const override { return m_options.bundledHomePage; }
+    bool watchesGameFolder() const override { return m_options.watchGameFolder; }
     // On the offscreen platform there is no system to hand a link to: logged, false.
     bool openUrl(const std::string& url) override;
     // No package manager on a desktop: logged, false.

@@ -176,6 +176,7 @@ TEST_F(ShellCommandLineTest, ABadCommandLineIsRefusedWithWhatIsWrong)
         {{"--ads-latency-ms", "-5"}, "--ads-latency-ms wants milliseconds, 0 or more (got \"-5\")"},
         {{"--ads-auto-close-ms", "soon"}, "--ads-auto-close-ms wants milliseconds, 0 or more (got \"soon\")"},
         {{"--ads-seed", "-1"}, "--ads-seed wants a whole number from 0 to 4294967295 (got \"-1\")"},
+        {{"--watch"}, "--watch needs a game folder (--game DIR): the demo built in has none to watch"},
         {{"--devtools-port", "0"}, "--devtools-port wants a port from 1 to 65535 (got \"0\")"},
         {{"--devtools-port", "65536"}, "--devtools-port wants a port from 1 to 65535 (got \"65536\")"},
         {{"--devtools-port", "--devtools"},
@@ -209,6 +210,17 @@ TEST_F(ShellCommandLineTest, DevToolsAreOffUnlessAskedFor)
         EXPECT_EQ(line.options.platform.developerKeys.reload, c.keys) << c.arguments.join(' ').toStdString();
         EXPECT_EQ(line.options.devToolsPort, c.port) << c.arguments.join(' ').toStdString();
     }
+}
+
+TEST_F(ShellCommandLineTest, WatchingAGameGivesTheReloadKeysButNotDevTools)
+{
+    const ShellCommandLine line = parse({"--watch", path("games/racer")});
+    ASSERT_EQ(line.action, ShellCommandLine::Action::Run) << line.refusal;
+    EXPECT_TRUE(line.options.watch);
+    EXPECT_TRUE(line.options.platform.watchGameFolder);
+    EXPECT_TRUE(line.options.platform.developerKeys.reload);
+    EXPECT_FALSE(line.options.platform.developerKeys.devTools);
+    EXPECT_FALSE(parse({path("games/racer")}).options.platform.watchGameFolder);
 }
 
 TEST_F(ShellCommandLineTest, AValueThatLooksLikeAnOptionIsTakenWhenWrittenWithEquals)
