@@ -10,6 +10,7 @@ import ctypes
 import json
 import os
 import re
+import shlex
 import shutil
 import subprocess
 import sys
@@ -395,7 +396,98 @@ def case_package_manifest_errors(ctx):
     expect(helped.returncode == 0 and 'vexa.json' in helped.stdout, '--help: %d %s' % (helped.returncode, helped.stderr))
 
 
-CASES = {'package': case_package, 'package-manifest-errors': case_package_manifest_errors, 'package-errors': case_package_errors, 'package-manifest': case_package_manifest}
+def qt_hidden(command):
+    """command under bwrap with the system's Qt out of sight: its libraries read as empty
+    files and its plugin, helper and data folders as empty folders."""
+    lib = '/usr/lib/x86_64-linux-gnu'
+    masks = []
+    for name in sorted(os.listdir(lib)):
+        path = os.path.join(lib, name)
+        if name.startswith('libQt6') and '.so' in name and not os.path.islink(path):
+            masks += ['--ro-bind', '/dev/null', path]
+    for folder in (os.path.join(lib, 'qt6'), '/usr/lib/qt6', '/usr/share/qt6'):
+        if os.path.isdir(folder):
+            masks += ['--tmpfs', folder]
+    return ['bwrap', '--dev-bind', '/', '/'] + masks + ['--'] + command
+
+
+def mapped_files(pid):
+    with open('/proc/%d/maps' % pid) as f:
+        return {line.split()[-1] for line in f if '/' in line}
+
+
+def case_package_portable(ctx):
+    """The portable archive carries its own Qt: unpacked and run with the system's Qt hidden
+    (under bwrap), it reaches the game's page and saves, every Qt library the shell maps
+    and the web engine's helper being the archive's; the Debian package's shell cannot
+    start there at all."""
+    expect(shutil.which('bwrap'), 'bwrap is not installed')
+    game = os.path.join(ctx.tmp, 'saves')
+    shutil.copytree(os.path.join(PAGES, 'saves'), game)
+    with open(os.path.join(game, 'vexa.json'), 'w') as f:
+        json.dump({'id': STUDIO_ID, 'name': 'Saves', 'version': '1.0.0'}, f)
+    out = os.path.join(ctx.tmp, 'packages')
+    made = tool(ctx, '--build', ctx.build, '--game', game, '--out', out)
+    expect(made.returncode == 0, 'packaging failed (%d): %s' % (made.returncode, made.stderr))
+    archive = os.path.join(out, '%s-1.0.0.tar.gz' % STUDIO_ID)
+    deb = [f for f in os.listdir(out) if f.endswith('.deb')][0]
+    print('portable archive %d MiB, .deb %d MiB' % (os.path.getsize(archive) >> 20,
+                                                     os.path.getsize(os.path.join(out, deb)) >> 20))
+    unpacked = os.path.join(ctx.tmp, 'portable')
+    with tarfile.open(archive) as tar:
+        tar.extractall(unpacked)
+    tree = os.path.join(unpacked, '%s-1.0.0' % STUDIO_ID)
+    qt = os.path.realpath(os.path.join(tree, 'lib', STUDIO_ID, 'qt'))
+    expect(os.path.isfile(os.path.join(tree, 'share', 'doc', STUDIO_ID, 'bundled', 'libqt6core6.copyright')),
+           'the bundled Qt\'s licence is not carried')
+
+    # The control: the same shell without its own Qt does not start with the system's hidden.
+    extracted = os.path.join(ctx.tmp, 'deb')
+    subprocess.run(['dpkg-deb', '-x', os.path.join(out, deb), extracted], check=True)
+    control = subprocess.run(qt_hidden([os.path.join(extracted, 'usr', 'lib', STUDIO_ID, 'bin', 'vexa-shell'),
+                                        '--version']), stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    expect(control.returncode != 0, 'the system\'s Qt is not hidden: %s' % control.stdout)
+
+    data_home = os.path.join(ctx.tmp, 'data-home')
+    hidden = os.path.join(ctx.tmp, 'qt-hidden')
+    with open(hidden, 'w') as f:
+        f.write('#!/bin/sh\nexec %s "$@"\n' % ' '.join(shlex.quote(a) for a in qt_hidden(
+            [os.path.join(tree, 'games', STUDIO_ID)])))
+    os.chmod(hidden, 0o755)
+    shell = Shell(hidden, None, None, env={'XDG_DATA_HOME': data_home})
+    ctx.shells.append(shell)
+    shell.wait_for(r'^E2E DONE$')
+    expect(shell.matching(r'^READBACK '), 'no save read back: %s' % shell.log_tail())
+    shells = [pid for pid in pids_below(shell.proc.pid) if exe_of(pid).endswith('/vexa-shell')]
+    expect(shells, 'no vexa-shell process below the launcher')
+    qt_files = [f for f in mapped_files(shells[0]) if 'libQt6' in f]
+    expect(qt_files and all(f.startswith(qt + os.sep) for f in qt_files), 'Qt mapped from: %s' % sorted(qt_files))
+    helpers = [exe_of(pid) for pid in pids_below(shell.proc.pid) if exe_of(pid).endswith('QtWebEngineProcess')]
+    expect(helpers and all(h.startswith(qt + os.sep) for h in helpers), 'web engine helpers: %s' % helpers)
+    expect(os.path.isfile(os.path.join(data_home, STUDIO_ID, 'prefs.sqlite')), 'no saved games database')
+
+
+def pids_below(pid):
+    found, todo = [], [pid]
+    while todo:
+        current = todo.pop()
+        found.append(current)
+        try:
+            with open('/proc/%d/task/%d/children' % (current, current)) as f:
+                todo += [int(child) for child in f.read().split()]
+        except OSError:
+            pass
+    return found
+
+
+def exe_of(pid):
+    try:
+        return os.readlink('/proc/%d/exe' % pid)
+    except OSError:
+        return ''
+
+
+CASES = {'package': case_package, 'package-portable': case_package_portable, 'package-manifest-errors': case_package_manifest_errors, 'package-errors': case_package_errors, 'package-manifest': case_package_manifest}
 
 
 class Context:

@@ -24,6 +24,10 @@ The tree, under /usr in the .deb and under the archive's top folder in the .tar.
     share/doc/PACKAGE/             copyright (every bundled part's licence) and changelog
     share/man/man6/ID.6.gz         the launcher's manual page
 
+The .tar.gz also carries its own Qt in lib/ID/qt (libraries, plugins, QtWebEngineProcess,
+the web engine's resources), which the launcher points Qt at: it runs where Qt is not
+installed, given glibc of the build machine or newer and the host's graphics driver.
+
 The launcher keeps the game's data in $XDG_DATA_HOME/ID (~/.local/share/ID).
 Every option is checked before anything is written, and the packages reach the
 output folder only once both are made.
@@ -39,11 +43,13 @@ import shlex
 import shutil
 import subprocess
 import sys
+import tarfile
 import tempfile
 from xml.sax.saxutils import escape
 
 import game_manifest
 import png_icons
+import portable_qt
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
@@ -174,6 +180,13 @@ def launcher(args):
         '# so the tree runs from any folder; the game\'s manifest gives its name, device and ads.',
         'here=$(dirname "$(readlink -f "$0")")',
         'data="${XDG_DATA_HOME:-$HOME/.local/share}"/%s' % quoted_id,
+        '# The portable archive carries its own Qt; the Debian package uses the system\'s.',
+        '# (as a path without "..", which the web engine\'s resource loader needs)',
+        'if qt=$(cd "$here"/../lib/%s/qt 2>/dev/null && pwd -P); then' % quoted_id,
+        '    export LD_LIBRARY_PATH="$qt/lib${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" QT_PLUGIN_PATH="$qt/plugins" \\',
+        '        QTWEBENGINEPROCESS_PATH="$qt/libexec/QtWebEngineProcess" QTWEBENGINE_RESOURCES_PATH="$qt/resources" \\',
+        '        QTWEBENGINE_LOCALES_PATH="$qt/translations/qtwebengine_locales"',
+        'fi',
         'exec "$here"/../lib/%s/bin/vexa-shell --game "$here"/../share/%s/game --data-dir "$data" "$@"'
         % (quoted_id, quoted_id),
         '',
@@ -373,10 +386,32 @@ def make_packages(args, work):
          '-DVEXA_MAINTAINER=' + args.maintainer], 'configuring the package')
     made = os.path.join(work, 'made')
     run(['cpack', '--config', os.path.join(project, 'CPackConfig.cmake'), '-B', made], 'CPack')
-    packages = sorted(os.path.join(made, f) for f in os.listdir(made) if f.endswith(('.deb', '.tar.gz')))
-    if len(packages) != 2:
-        raise PackageError('CPack made %s, not one .deb and one .tar.gz' % [os.path.basename(p) for p in packages])
-    return packages
+    debs = sorted(os.path.join(made, f) for f in os.listdir(made) if f.endswith('.deb'))
+    if len(debs) != 1:
+        raise PackageError('CPack made %s, not one .deb' % [os.path.basename(p) for p in debs])
+    return debs + [portable_archive(args, tree, work)]
+
+
+def portable_archive(args, tree, work):
+    """The tree with its own Qt, as ID-VERSION/ in a .tar.gz."""
+    qt = os.path.join(tree, 'lib', args.id, 'qt')
+    try:
+        bundled = portable_qt.bundle(os.path.join(tree, 'lib', args.id, 'bin', 'vexa-shell'), qt)
+    except portable_qt.BundleError as error:
+        raise PackageError('the portable archive\'s Qt: %s' % error)
+    # Each bundled part's licence, as its Debian package states it.
+    licences = os.path.join(tree, 'share', 'doc', args.id.lower(), 'bundled')
+    os.makedirs(licences)
+    for package in bundled:
+        source = os.path.join('/usr/share/doc', package, 'copyright')
+        if os.path.isfile(source):
+            shutil.copyfile(source, os.path.join(licences, package + '.copyright'))
+    make_readable(tree)
+    top = '%s-%s' % (args.id.lower(), args.version)
+    archive = os.path.join(work, top + '.tar.gz')
+    with tarfile.open(archive, 'w:gz', compresslevel=6) as tar:
+        tar.add(tree, arcname=top)
+    return archive
 
 
 class Parser(argparse.ArgumentParser):
