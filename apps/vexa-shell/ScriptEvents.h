@@ -6,7 +6,9 @@
 //   0.5  marker 540 200      a marker over the page, in the layer above the web view, centred
 //                            at a screen point; holds the events after it until it is drawn;
 //                            a tap on it logs "SCRIPT marker tapped"
-//   2.5  tap 540 1700        a tap at a screen point (device pixels, origin top left)
+//   2.5  tap 540 1700        a tap at a screen point (device pixels, origin top left); not
+//                            given, and "SCRIPT tap X Y FAILED: covered by ..." logged, where an
+//                            ad or a native panel over the window would take it (tap-css too)
 //   3    back                the back key
 //   3    press but_negate    a tap at the centre of a node's collision area, the node named by
 //                            the end of its path from its root ("but_negate",
