@@ -11,12 +11,18 @@ public:
     enum class State {
         Held,        // this process has the folder
         InUse,       // another process holds it
+        // shell.lock is something else than a file (a folder with files, another user's
+        // link) and is not ours to replace: see error(). Refused as if in use, since
+        // nothing would keep a second shell out of the folder.
+        Blocked,
         Unavailable, // no lock could be made (the folder cannot be written): see error()
     };
 
     static constexpr const char* kFileName = "shell.lock";
 
     explicit DataFolderLock(const std::string& folder);
+    // In use or blocked: the folder must not be used.
+    bool refused() const { return m_state == State::InUse || m_state == State::Blocked; }
     ~DataFolderLock();
     DataFolderLock(const DataFolderLock&) = delete;
     DataFolderLock& operator=(const DataFolderLock&) = delete;

@@ -51,8 +51,10 @@ public:
     // Writable storage of the installed page files: a folder of its own inside the data
     // folder, so that no page path can name the preferences database beside it.
     virtual std::string persistentDataPath() const = 0;
-    // false while another shell holds the data folder; decided once, at construction,
-    // without waiting. Nothing in the folder may then be read or written.
+    // false while another shell holds the data folder, or when its lock file is blocked by
+    // something that is not ours to replace (nothing would keep a second shell out);
+    // decided once, at construction, without waiting. Nothing in the folder may then be
+    // read or written.
     virtual bool ownsDataFolder() const = 0;
     // The shell gave up on its game and shows why; the backend ends the launch its way.
     virtual void failLaunch(LaunchFailure failure) = 0;

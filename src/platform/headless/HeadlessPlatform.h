@@ -74,7 +74,7 @@ public:
     const GameConfig& game() const override { return m_options.game; }
     std::unique_ptr<WebView> createWebView() override;
     std::string persistentDataPath() const override { return m_dataDir + "/page"; }
-    bool ownsDataFolder() const override { return m_lock->state() != DataFolderLock::State::InUse; }
+    bool ownsDataFolder() const override { return !m_lock->refused(); }
     void failLaunch(LaunchFailure failure) override { m_launchFailures.push_back(failure); }
     std::string bundledHomePage() const override { return m_options.bundledHomePage; }
     bool watchesGameFolder() const override { return m_options.watchGameFolder; }

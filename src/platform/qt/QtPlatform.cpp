@@ -70,9 +70,12 @@ QtPlatform::QtPlatform(QtPlatformOptions options)
         qtLogLine("QtPlatform: the data folder " + m_dataDir + " is in use by another shell");
         m_databaseUnavailable = "the data folder is in use by another shell";
         m_prefs = std::make_unique<UnavailablePrefs>(m_databaseUnavailable);
+    } else if (m_lock.refused()) {
+        // Unlocked, a second shell could share the database: refused as if in use.
+        qtLogLine("QtPlatform: the data folder cannot be locked: " + m_lock.error());
+        m_databaseUnavailable = "the data folder cannot be locked: " + m_lock.error();
+        m_prefs = std::make_unique<UnavailablePrefs>(m_databaseUnavailable);
     } else {
-        if (m_lock.state() == DataFolderLock::State::Unavailable)
-            qtLogLine("QtPlatform: the data folder cannot be locked: " + m_lock.error());
         // SQLite reads the environment (getenv) when it initialises: done here, on the main
         // thread, before the worker and before the web engine starts, whose threads call
         // setenv. A getenv running while another thread's setenv moves the environment reads

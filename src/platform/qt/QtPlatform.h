@@ -87,7 +87,7 @@ public:
     const GameConfig& game() const override { return m_options.game; }
     std::unique_ptr<WebView> createWebView() override;
     std::string persistentDataPath() const override { return m_pageDir; }
-    bool ownsDataFolder() const override { return m_lock.state() != DataFolderLock::State::InUse; }
+    bool ownsDataFolder() const override { return !m_lock.refused(); }
     // Kept for the exit status, then handed to onLaunchFailed.
     void failLaunch(LaunchFailure failure) override;
     std::string bundledHomePage() const override { return m_options.bundledHomePage; }

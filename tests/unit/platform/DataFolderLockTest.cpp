@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
+#include <fstream>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -57,6 +59,58 @@ TEST(DataFolderLock, AFolderThatCannotHoldTheLockSaysWhy)
     EXPECT_EQ(lock.state(), State::Unavailable);
     EXPECT_NE(lock.error().find(parent / "data"), std::string::npos) << lock.error();
 }
+
+// What a cut copy or a careless script may leave where the lock file goes.
+struct StrayEntry {
+    const char* name;
+    void (*make)(const std::string& path);
+    State expected;
+};
+
+void PrintTo(const StrayEntry& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class DataFolderLockStray : public ::testing::TestWithParam<StrayEntry> {};
+
+TEST_P(DataFolderLockStray, IsReplacedWhenOursAndNeverLetsTwoShellsIn)
+{
+    test::TempFolder data;
+    const std::string path = data / DataFolderLock::kFileName;
+    GetParam().make(path);
+    auto first = std::make_unique<DataFolderLock>(data.path());
+    EXPECT_EQ(first->state(), GetParam().expected) << first->error();
+    if (first->state() == State::Held) {
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(path)));
+        EXPECT_EQ(DataFolderLock(data.path()).state(), State::InUse);
+    } else {
+        EXPECT_NE(first->error().find(path), std::string::npos) << first->error();
+        EXPECT_TRUE(first->refused());
+        EXPECT_TRUE(DataFolderLock(data.path()).refused()) << "a second one is refused too";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, DataFolderLockStray,
+    ::testing::Values(
+        StrayEntry{"DanglingLink", [](const std::string& p) { ASSERT_EQ(symlink("/nonexistent/vexa.lock", p.c_str()), 0); },
+                   State::Held},
+        StrayEntry{"LinkToAFile",
+                   [](const std::string& p) {
+                       const std::string target = p + ".target";
+                       std::ofstream(target) << "x";
+                       ASSERT_EQ(symlink(target.c_str(), p.c_str()), 0);
+                   },
+                   State::Held},
+        StrayEntry{"EmptyFolder", [](const std::string& p) { std::filesystem::create_directory(p); }, State::Held},
+        StrayEntry{"FolderWithFiles",
+                   [](const std::string& p) {
+                       std::filesystem::create_directory(p);
+                       std::ofstream(p + "/kept") << "someone's";
+                   },
+                   State::Blocked}),
+    [](const ::testing::TestParamInfo<StrayEntry>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace vexa

@@ -247,6 +247,23 @@ TEST(InstallRoutine, ADataFolderInUseIsLeftUntouched)
     EXPECT_EQ(test::readFile(data / "page/index.html"), "the running shell's page");
 }
 
+// A lock file that cannot be taken (someone's folder in its place) keeps the shell out as
+// a running one would: two shells must never share the database.
+TEST(InstallRoutine, ADataFolderWhoseLockIsBlockedIsLeftUntouched)
+{
+    TempFolder data;
+    data.write("shell.lock/notes.txt", "not the shell's");
+    HeadlessOptions options;
+    options.dataDir = data.path();
+    BootedShell shell(test::singlePagePackage(), options);
+    shell.boot();
+    shell.runUntil([&] { return !shell.platform().launchFailures().empty(); }, 10);
+    EXPECT_EQ(shell.platform().launchFailures(), std::vector<LaunchFailure>{LaunchFailure::AlreadyRunning});
+    EXPECT_FALSE(fs::exists(data / "page"));
+    EXPECT_FALSE(fs::exists(data / "prefs.sqlite"));
+    EXPECT_EQ(test::readFile(data / "shell.lock/notes.txt"), "not the shell's");
+}
+
 TEST(InstallRoutine, APageFileNamedLikeTheDatabaseLeavesTheSavesAlone)
 {
     TempFolder data;
