@@ -27,6 +27,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <malloc.h>
 #include <functional>
 #include <optional>
 #include <string>
@@ -196,6 +197,11 @@ int runShell(QApplication& app, vexa::ShellOptions options, const vexa::ShellFil
 
 int main(int argc, char** argv)
 {
+    // A page's saves are texts of up to 16 MiB, copied a few times on their way. glibc
+    // raises its mmap threshold to the largest block freed, so after the first big save
+    // the next ones came from the heap and stayed resident once freed (60 saves of 16 MiB
+    // left the shell at 1.47 GB, idle). Fixed, every big block goes back when freed.
+    mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -2,6 +2,37 @@
 
 namespace vexa {
 
+namespace {
+
+std::size_t bytesOf(const std::string& key, const std::optional<std::string>& value)
+{
+    return key.size() + (value ? value->size() : 0);
+}
+
+} // namespace
+
+void CachedPrefs::keep(const std::string& key, std::optional<std::string> value)
+{
+    forget(key);
+    const std::size_t bytes = bytesOf(key, value);
+    if (bytes > kBudgetBytes / 4)
+        return;
+    // Any entries make room: a cache of saves is read once at a level's start, so which
+    // go matters little, and a value read again is one query away.
+    while (m_keptBytes + bytes > kBudgetBytes && !m_values.empty())
+        forget(m_values.begin()->first);
+    m_keptBytes += bytes;
+    m_values.emplace(key, std::move(value));
+}
+
+void CachedPrefs::forget(const std::string& key)
+{
+    if (auto found = m_values.find(key); found != m_values.end()) {
+        m_keptBytes -= bytesOf(found->first, found->second);
+        m_values.erase(found);
+    }
+}
+
 Result<bool> CachedPrefs::hasKey(const std::string& key)
 {
     auto value = getString(key);
@@ -16,7 +47,7 @@ Result<std::optional<std::string>> CachedPrefs::getString(const std::string& key
         return found->second;
     auto value = m_store->getString(key);
     if (value)
-        m_values.emplace(key, *value);
+        keep(key, *value);
     return value;
 }
 
@@ -24,9 +55,9 @@ Result<void> CachedPrefs::setString(const std::string& key, const std::string& v
 {
     Result<void> stored = m_store->setString(key, value);
     if (stored.ok())
-        m_values.insert_or_assign(key, value);
+        keep(key, value);
     else
-        m_values.erase(key); // the store's state is not known: ask it next time
+        forget(key); // the store's state is not known: ask it next time
     return stored;
 }
 
@@ -34,9 +65,9 @@ Result<void> CachedPrefs::deleteKey(const std::string& key)
 {
     Result<void> deleted = m_store->deleteKey(key);
     if (deleted.ok())
-        m_values.insert_or_assign(key, std::nullopt);
+        keep(key, std::nullopt);
     else
-        m_values.erase(key);
+        forget(key);
     return deleted;
 }
 

@@ -398,17 +398,20 @@ LINE_BYTES = 4096                # Log::kMaxLineBytes
 
 
 def case_limits(ctx):
-    """A message over the size limit is dropped with its line, in the page when it has more
-    characters than the limit allows bytes, else by the bridge, and the shell goes on; an
+    """A message over the size limit is dropped with its line, in the page, which counts its
+    UTF-8 bytes (the bridge drops one that crosses anyway), and the shell goes on; an
     8 MiB save round-trips unchanged; no log line is longer than the line limit."""
     shell = ctx.start('limits')
     shell.wait_for(r'^E2E DONE$')
     over_in_bytes = len(json.dumps({'action': 'set_save_data', 'key': 'e2e-over', 'data': ''},
                                    separators=(',', ':'))) + LIMIT_BYTES
     dropped = shell.matching(r'^MESSAGE DROPPED: ')
-    expect(dropped == ['MESSAGE DROPPED: %d characters, more than the limit of %d bytes' % (LIMIT_BYTES + 1,
-                                                                                             LIMIT_BYTES),
-                       'MESSAGE DROPPED: %d bytes, more than the limit of %d' % (over_in_bytes, LIMIT_BYTES)],
+    # Both stay in the page, which counts UTF-8 bytes: the second has fewer UTF-16 units
+    # than the limit, but two bytes each.
+    expect(dropped == ['MESSAGE DROPPED: %d bytes in the page, more than the limit of %d' % (LIMIT_BYTES + 1,
+                                                                                              LIMIT_BYTES),
+                       'MESSAGE DROPPED: %d bytes in the page, more than the limit of %d' % (over_in_bytes,
+                                                                                              LIMIT_BYTES)],
            'dropped: %s' % dropped)
     expect(shell.matching(r'^BIG same$'), 'the 8 MiB save came back as %s' % shell.matching(r'^BIG '))
     expect(shell.matching(r'^OVER false$'), 'the oversized save was stored: %s' % shell.matching(r'^OVER '))
@@ -418,6 +421,30 @@ def case_limits(ctx):
            'the save was not logged shortened')
     code = shell.stop()
     expect(code == 0, 'the shell ended with status %s' % code)
+
+
+def resident_bytes(pid):
+    with open('/proc/%d/status' % pid) as f:
+        for line in f:
+            if line.startswith('VmRSS:'):
+                return int(line.split()[1]) * 1024
+    raise Failure('no VmRSS for %d' % pid)
+
+
+def case_memory(ctx):
+    """After 60 saves of 16 MiB under keys of their own the shell's resident size is back near
+    what it was before them: it keeps what is live, not what was ever saved."""
+    shell = ctx.start('memory')
+    shell.wait_for(r'^E2E START$')
+    before = resident_bytes(shell.proc.pid)
+    for count in range(1, 61):
+        shell.wait_for(r'^SAVEDATA$', count=count)
+    shell.wait_for(r'^E2E DONE$')
+    after = resident_bytes(shell.proc.pid)
+    print('resident before the saves %.0f MiB, after %.0f MiB' % (before / 2**20, after / 2**20))
+    expect(after < before + 160 * 2**20, 'resident %.0f MiB after the saves, %.0f MiB before'
+           % (after / 2**20, before / 2**20))
+    expect(not shell.matching(r'^SAVEDATA FAILED'), 'a save failed: %s' % shell.matching(r'^SAVEDATA FAILED'))
 
 
 def case_origin(ctx):
@@ -2444,6 +2471,7 @@ def case_install_updates(ctx):
 
 CASES = {
     'install-updates': case_install_updates,
+    'memory': case_memory,
     'ads': case_ads,
     'ads-no-reward': case_ads_no_reward,
     'ads-screenshot': case_ads_screenshot,

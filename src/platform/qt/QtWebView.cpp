@@ -121,7 +121,7 @@ void QtWebView::init(WebViewCallbacks callbacks, bool transparentBackground, con
     m_native->onRefuse = [](double length, const QString&) {
         guarded("QtWebView: page message refused", [&] {
             qtLogLine("MESSAGE DROPPED: " + std::to_string(static_cast<long long>(length)) +
-                      " characters, more than the limit of " + std::to_string(WebView::kMaxMessageBytes) + " bytes");
+                      " bytes in the page, more than the limit of " + std::to_string(WebView::kMaxMessageBytes));
         });
     };
     m_native->onMark = [this](int mark) { reachMark(mark); };

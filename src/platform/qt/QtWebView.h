@@ -62,7 +62,7 @@ public:
         if (onPost)
             onPost(text, href);
     }
-    // A text of length UTF-16 units, over the limit, that stayed in the page.
+    // A text of length UTF-8 bytes, over the limit, that stayed in the page.
     std::function<void(double length, const QString& href)> onRefuse;
     Q_INVOKABLE void refuseMessage(double length, const QString& href)
     {

@@ -112,6 +112,25 @@ TEST_F(CachedPrefsTest, AFailedReadIsPassedOnAndNotKept)
     EXPECT_EQ(m_store->reads, 5);
 }
 
+TEST_F(CachedPrefsTest, KeepsNoMoreThanItsBudgetHoweverMuchIsSaved)
+{
+    const std::string big(CachedPrefs::kBudgetBytes / 8, 'b');
+    for (int i = 0; i < 60; ++i)
+        ASSERT_TRUE(m_prefs->setString("save" + std::to_string(i), big).ok());
+    EXPECT_LE(m_prefs->keptBytes(), CachedPrefs::kBudgetBytes);
+    const std::string huge(CachedPrefs::kBudgetBytes, 'h');
+    ASSERT_TRUE(m_prefs->setString("huge", huge).ok());
+    EXPECT_LE(m_prefs->keptBytes(), CachedPrefs::kBudgetBytes);
+    const int reads = m_store->reads;
+    EXPECT_EQ(m_prefs->getString("huge").value(), huge) << "not kept: read from the store";
+    EXPECT_EQ(m_prefs->getString("save0").value(), big);
+    EXPECT_EQ(m_prefs->getString("save59").value(), big);
+    EXPECT_GT(m_store->reads, reads);
+    for (int i = 0; i < 60; ++i)
+        ASSERT_TRUE(m_prefs->deleteKey("save" + std::to_string(i)).ok());
+    EXPECT_LE(m_prefs->keptBytes(), 60 * 8u) << "only the keys known absent";
+}
+
 // The cache the Qt platform uses, on the real database whose reads fail at the disk.
 TEST(CachedPrefsOnSqlite, AReadThatFailsOnTheDiskIsNeverAnsweredAsAbsent)
 {

@@ -1,17 +1,32 @@
 // Runs in the isolated world of the main frame only, after qwebchannel.js.
 // Forwards each posted text with the frame's own address, read here where the page
 // cannot forge it. Texts posted before the channel is up wait in order.
-// vexaMaxMessageLength is set before this script: a text of more UTF-16 units than
-// that has more UTF-8 bytes than the shell reads, so only its length crosses over.
+// vexaMaxMessageLength is set before this script: a text of more UTF-8 bytes than that
+// is more than the shell reads, so only its size crosses over.
 (function () {
     'use strict';
     var pending = []; // [text, href], or [null, mark] for a mark
     var native = null;
+    // The text's size in UTF-8, counted only when it may be over the limit (a UTF-16
+    // unit is at most three bytes; a surrogate pair, two units, four).
+    function utf8Bytes(text) {
+        if (text.length * 3 <= vexaMaxMessageLength)
+            return text.length;
+        var bytes = 0;
+        for (var i = 0; i < text.length; ++i) {
+            var unit = text.charCodeAt(i);
+            bytes += unit < 0x80 ? 1 : unit < 0x800 ? 2 : unit >= 0xd800 && unit < 0xe000 ? 2 : 3;
+        }
+        return bytes;
+    }
     function forward(text, href) {
-        if (text === null)
+        if (text === null) {
             native.markReached(href);
-        else if (text.length > vexaMaxMessageLength)
-            native.refuseMessage(text.length, href);
+            return;
+        }
+        var bytes = utf8Bytes(text);
+        if (bytes > vexaMaxMessageLength)
+            native.refuseMessage(bytes, href);
         else
             native.postMessage(text, href);
     }
