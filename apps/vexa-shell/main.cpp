@@ -54,9 +54,61 @@ void onSignal(int number)
     [[maybe_unused]] ssize_t written = ::write(g_signalPipe[1], &byte, 1);
 }
 
-// SIGINT and SIGTERM quit as a closed window does, so the page's last messages are
-// handled and the engine, the web view and the preferences store shut down in order;
-// quit runs on the main thread and is told which signal came.
+// Written straight to standard output from the handler (a write is all a handler may do):
+// the shell's last line when a fatal signal ends it.
+void writeSignalLine(const char* text)
+{
+    std::size_t length = 0;
+    while (text[length])
+        ++length;
+    [[maybe_unused]] ssize_t written = ::write(STDOUT_FILENO, text, length);
+}
+
+struct FatalSignal {
+    int number;
+    const char* line;
+};
+
+// Every fatal signal a process may catch. The handler logs it, then the signal takes its
+// default course (a core, or the end), so the exit status still says what happened.
+constexpr FatalSignal kFatalSignals[] = {
+    {SIGQUIT, "FATAL SIGNAL SIGQUIT\n"}, {SIGILL, "FATAL SIGNAL SIGILL\n"},   {SIGTRAP, "FATAL SIGNAL SIGTRAP\n"},
+    {SIGABRT, "FATAL SIGNAL SIGABRT\n"}, {SIGBUS, "FATAL SIGNAL SIGBUS\n"},   {SIGFPE, "FATAL SIGNAL SIGFPE\n"},
+    {SIGSEGV, "FATAL SIGNAL SIGSEGV\n"}, {SIGSYS, "FATAL SIGNAL SIGSYS\n"},   {SIGXCPU, "FATAL SIGNAL SIGXCPU\n"},
+};
+
+void onFatalSignal(int number)
+{
+    for (const FatalSignal& fatal : kFatalSignals)
+        if (fatal.number == number)
+            writeSignalLine(fatal.line);
+    // SA_RESETHAND put the default action back: raised again, it ends the process.
+    ::raise(number);
+}
+
+// A file over the size limit (ulimit -f): the write that crossed it fails with EFBIG and
+// is reported by whoever made it (a save, the log); the shell goes on.
+void onFileSizeLimit(int)
+{
+    writeSignalLine("SIGNAL SIGXFSZ: a file reached the size limit for files (ulimit -f); its write failed\n");
+}
+
+void logFatalSignals()
+{
+    struct sigaction action = {};
+    sigemptyset(&action.sa_mask);
+    action.sa_handler = onFatalSignal;
+    action.sa_flags = SA_RESETHAND | SA_NODEFER;
+    for (const FatalSignal& fatal : kFatalSignals)
+        sigaction(fatal.number, &action, nullptr);
+    action.sa_handler = onFileSizeLimit;
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGXFSZ, &action, nullptr);
+}
+
+// SIGINT, SIGTERM and SIGHUP (the terminal went) quit as a closed window does, so the
+// page's last messages are handled and the engine, the web view and the preferences
+// store shut down in order; quit runs on the main thread and is told which signal came.
 void quitOnSignals(QObject* context, std::function<void(const char* name)> quit)
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) != 0)
@@ -65,7 +117,7 @@ void quitOnSignals(QObject* context, std::function<void(const char* name)> quit)
     QObject::connect(notifier, &QSocketNotifier::activated, context, [quit = std::move(quit)] {
         char byte = 0;
         [[maybe_unused]] ssize_t got = ::read(g_signalPipe[0], &byte, 1);
-        quit(byte == SIGINT ? "SIGINT" : "SIGTERM");
+        quit(byte == SIGINT ? "SIGINT" : byte == SIGHUP ? "SIGHUP" : "SIGTERM");
     });
     struct sigaction action = {};
     action.sa_handler = onSignal;
@@ -73,6 +125,7 @@ void quitOnSignals(QObject* context, std::function<void(const char* name)> quit)
     action.sa_flags = SA_RESTART;
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
 }
 
 // Exit statuses besides 0, a normal quit.
@@ -197,6 +250,7 @@ int runShell(QApplication& app, vexa::ShellOptions options, const vexa::ShellFil
 
 int main(int argc, char** argv)
 {
+    logFatalSignals();
     // A page's saves are texts of up to 16 MiB, copied a few times on their way. glibc
     // raises its mmap threshold to the largest block freed, so after the first big save
     // the next ones came from the heap and stayed resident once freed (60 saves of 16 MiB

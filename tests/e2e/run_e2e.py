@@ -447,6 +447,27 @@ def case_memory(ctx):
     expect(not shell.matching(r'^SAVEDATA FAILED'), 'a save failed: %s' % shell.matching(r'^SAVEDATA FAILED'))
 
 
+def case_signals(ctx):
+    """SIGXFSZ is logged and the shell goes on; another fatal signal is logged and ends it as
+    that signal; a web-profile that is not a folder is logged."""
+    data = os.path.join(ctx.tmp, 'data')
+    os.makedirs(data)
+    with open(os.path.join(data, 'web-profile'), 'w') as f:
+        f.write('a file where the page storage goes')
+    shell = ctx.start('handshake', data_dir=data)
+    shell.wait_for(r'^E2E DONE$')
+    expect(shell.matching(r'^WEB PROFILE UNAVAILABLE: .*web-profile is not a folder'),
+           'no line on the web profile: %s' % shell.matching(r'WEB PROFILE'))
+    os.kill(shell.proc.pid, signal.SIGXFSZ)
+    shell.wait_for(r'^SIGNAL SIGXFSZ: ')
+    expect(shell.proc.poll() is None, 'SIGXFSZ ended the shell')
+    os.kill(shell.proc.pid, signal.SIGQUIT)
+    shell.wait_for(r'^FATAL SIGNAL SIGQUIT$')
+    shell.proc.wait(20)
+    code = shell.stop()
+    expect(code == -signal.SIGQUIT, 'the shell ended with status %s' % code)
+
+
 def case_origin(ctx):
     """A frame cannot reach the channel; the page cannot leave for a file page outside its
     folder, so nothing of that page is heard."""
@@ -2470,6 +2491,7 @@ def case_install_updates(ctx):
 
 
 CASES = {
+    'signals': case_signals,
     'install-updates': case_install_updates,
     'memory': case_memory,
     'ads': case_ads,

@@ -11,6 +11,7 @@
 
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStandardPaths>
@@ -171,6 +172,15 @@ QWebEngineProfile& QtPlatform::webProfile()
         // The data folder is the game's own, so no two games share a profile.
         const QDir data(QString::fromStdString(m_dataDir));
         const QString folder = data.filePath(QStringLiteral("web-profile"));
+        // Qt WebEngine says nothing when it cannot use the folder: the page's storage then
+        // fails in the page alone (IndexedDB errors, localStorage lost at the quit).
+        const QFileInfo existing(folder);
+        if (existing.exists() && !existing.isDir())
+            qtLogLine("WEB PROFILE UNAVAILABLE: " + folder.toStdString() +
+                      " is not a folder; the page's own storage will not last");
+        else if (!QDir().mkpath(folder))
+            qtLogLine("WEB PROFILE UNAVAILABLE: " + folder.toStdString() +
+                      " cannot be made; the page's own storage will not last");
         QString name = data.dirName();
         if (name.isEmpty())
             name = QStringLiteral("game");
