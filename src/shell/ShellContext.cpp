@@ -41,6 +41,7 @@ void ShellContext::reset()
 
     CWebView::s_oWebView = nullptr;
     communicatorManager::_szCurGameName.clear();
+    communicatorManager::_iLastLinkTime.reset();
     gameStateManager::resetShared();
 }
 

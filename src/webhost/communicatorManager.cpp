@@ -23,6 +23,38 @@ namespace vexa {
 
 namespace {
 
+constexpr double kLinkIntervalSeconds = 1.0;
+
+// A mailto: link's header names, percent-escapes decoded, lower case: "attach" and
+// "attachment" make some mail programs attach a local file to the mail.
+bool hasAttachmentParameter(std::string_view mailto)
+{
+    const std::size_t query = mailto.find('?');
+    if (query == std::string_view::npos)
+        return false;
+    std::string_view rest = mailto.substr(query + 1);
+    while (!rest.empty()) {
+        const std::size_t end = rest.find('&');
+        const std::string_view field = rest.substr(0, end);
+        std::string name;
+        for (std::size_t i = 0; i < field.size() && field[i] != '='; ++i) {
+            char c = field[i];
+            if (c == '%' && i + 2 < field.size() && std::isxdigit(static_cast<unsigned char>(field[i + 1])) &&
+                std::isxdigit(static_cast<unsigned char>(field[i + 2]))) {
+                c = static_cast<char>(std::stoi(std::string(field.substr(i + 1, 2)), nullptr, 16));
+                i += 2;
+            }
+            name += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+        if (name == "attach" || name == "attachment")
+            return true;
+        if (end == std::string_view::npos)
+            break;
+        rest.remove_prefix(end + 1);
+    }
+    return false;
+}
+
 // What one action's handler works with. A member's text stays valid while the
 // parsed message lives.
 struct Message {
@@ -74,6 +106,13 @@ void openLink(const Message& m, std::string_view link)
         m.log.line("LINK REFUSED: " + std::string(link));
         return;
     }
+    // A page posting links in a loop started hundreds of system openers at once.
+    const double now = m.engine.clock().unscaledTime();
+    if (communicatorManager::_iLastLinkTime && now - *communicatorManager::_iLastLinkTime < kLinkIntervalSeconds) {
+        m.log.line("LINK DROPPED: more than one link a second: " + std::string(link));
+        return;
+    }
+    communicatorManager::_iLastLinkTime = now;
     m.engine.platform().openUrl(std::string(link));
 }
 
@@ -369,7 +408,7 @@ bool communicatorManager::isOpenableLink(std::string_view url)
             return false;
     }
     if (startsWithNoCase(url, "mailto:"))
-        return url.size() > 7;
+        return url.size() > 7 && !hasAttachmentParameter(url);
 
     std::size_t hostBegin;
     if (startsWithNoCase(url, "http://"))

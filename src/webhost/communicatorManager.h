@@ -4,6 +4,7 @@
 #include "WebView.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -34,6 +35,8 @@ public:
 
     // The game name of the last "game_init"; only logged.
     static inline std::string _szCurGameName;
+    // When the last link was handed to the system, on the engine's unscaled clock.
+    static inline std::optional<double> _iLastLinkTime;
 };
 
 } // namespace vexa

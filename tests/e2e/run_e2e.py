@@ -609,17 +609,23 @@ def case_console(ctx):
 
 
 def case_links(ctx):
-    """Only http, https and mailto links are opened; offscreen they are logged as not handed over."""
+    """Only http, https and mailto links (no attachment) are opened, at most one a second: of
+    the page's 500 links in a loop one; offscreen they are logged as not handed over."""
+    started = time.monotonic()
     shell = ctx.start('links')
     shell.wait_for(r'^E2E DONE$')
+    seconds = time.monotonic() - started
     offered = [line.split(': ', 1)[1] for line in shell.matching(r'^OPENURL ')]
-    expect(offered == ['https://example.com/e2e-https', 'http://example.com/e2e-http', 'mailto:e2e@example.com'],
-           'links given to the platform: %s' % offered)
+    dropped = shell.matching(r'^LINK DROPPED: more than one link a second: ')
+    expect(offered[:1] == ['https://example.com/e2e-https'] and len(offered) <= 1 + seconds,
+           'links given to the platform in %.1f s: %s' % (seconds, offered))
+    expect(len(offered) + len(dropped) == 503, '%d opened and %d dropped of 503' % (len(offered), len(dropped)))
     expect(all('NOT HANDED TO THE SYSTEM (offscreen' in line for line in shell.matching(r'^OPENURL ')),
            'offscreen, a link was reported as opened: %s' % shell.matching(r'^OPENURL '))
     refused = [line[len('LINK REFUSED: '):] for line in shell.matching(r'^LINK REFUSED: ')]
     expect(refused == ['javascript:alert(1)', 'file:///etc/passwd', 'ftp://example.com/e2e-ftp',
-                       'intent://e2e#Intent;end', 'data:text/html,e2e'], 'refused links: %s' % refused)
+                       'intent://e2e#Intent;end', 'data:text/html,e2e', 'mailto:e2e@example.com?attach=/etc/passwd'],
+           'refused links: %s' % refused)
 
 
 def case_links_desktop(ctx):
@@ -635,18 +641,17 @@ def case_links_desktop(ctx):
     shell = ctx.start('links', env=env)
     shell.wait_for(r'^E2E DONE$')
     handed = shell.matching(r'^OPENURL HANDED TO THE SYSTEM: ')
-    expect(len(handed) == 3, 'links handed to the system: %s' % shell.matching(r'^OPENURL'))
+    expect(1 <= len(handed) <= 3, 'links handed to the system: %s' % shell.matching(r'^OPENURL'))
     deadline = time.monotonic() + 10
     opened = []
     while time.monotonic() < deadline:
         if os.path.exists(record):
             with open(record) as f:
                 opened = f.read().split()
-            if len(opened) >= 3:
+            if len(opened) >= 1:
                 break
         time.sleep(0.1)
-    expect(sorted(opened) == sorted(['https://example.com/e2e-https', 'http://example.com/e2e-http',
-                                     'mailto:e2e@example.com']), 'xdg-open was given: %s' % opened)
+    expect(opened[:1] == ['https://example.com/e2e-https'], 'xdg-open was given: %s' % opened)
 
 
 def case_renderer(ctx):

@@ -380,7 +380,23 @@ INSTANTIATE_TEST_SUITE_P(
                       LinkCase{"https://", false}, LinkCase{"https:///path", false}, LinkCase{"mailto:", false},
                       LinkCase{"https://exa mple.com", false}, LinkCase{R"(https:\/\/example.com)", false},
                       LinkCase{"https://example.com:port/", false}, LinkCase{"//example.com", false},
-                      LinkCase{"", false}));
+                      LinkCase{"mailto:a@b.example?subject=hi&body=x", true},
+                      LinkCase{"mailto:a@b.example?attach=/home/player/.ssh/id_rsa", false},
+                      LinkCase{"mailto:a@b.example?subject=x&Attachment=~/x", false},
+                      LinkCase{"mailto:a@b.example?%61ttach=/etc/passwd", false}, LinkCase{"", false}));
+
+TEST_F(Bridge, AtMostOneLinkASecondGoesToTheSystem)
+{
+    for (int i = 0; i < 500; ++i)
+        post(R"({"action":"openlink","link":"https://example.com/)" + std::to_string(i) + R"("})");
+    EXPECT_EQ(shell.platform().openedUrls(), (Lines{"https://example.com/0"}));
+    EXPECT_EQ(std::count_if(shell.log().begin(), shell.log().end(),
+                            [](const std::string& l) { return l.starts_with("LINK DROPPED: more than one link a second: "); }),
+              499);
+    shell.runUntil([] { return false; }, 70); // more than a second of frames
+    post(R"({"action":"openlink","link":"https://example.com/later"})");
+    EXPECT_EQ(shell.platform().openedUrls().back(), "https://example.com/later");
+}
 
 struct OriginCase {
     const char* name;
