@@ -198,7 +198,8 @@ QWebEngineProfile& QtPlatform::webProfile()
 std::unique_ptr<WebView> QtPlatform::createWebView()
 {
     auto view = std::make_unique<QtWebView>(*m_window, m_screen, webProfile(),
-                                             QtPageServing{.bridge = m_options.game.bridge});
+                                             QtPageServing{.bridge = m_options.game.bridge,
+                                                           .crossOriginIsolated = m_options.game.crossOriginIsolated});
     view->enableDeveloperKeys(m_options.developerKeys);
     view->setConsoleSources({QString::fromStdString(m_pageDir), QString::fromStdString(m_options.gameDir)});
     QtWebView* raw = view.get();

@@ -7,10 +7,14 @@
 #include "QtWindow.h"
 #include "UrlOrigin.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QShortcut>
 #include <QTimer>
 #include <QWebChannel>
+#include <QWebEngineFileSystemAccessRequest>
 #include <QWebEngineFullScreenRequest>
+#include <QWebEngineRegisterProtocolHandlerRequest>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -48,6 +52,21 @@ protected:
     bool focusNextPrevChild(bool) override { return true; }
 };
 
+std::string featureName(QWebEnginePage::Feature feature)
+{
+    switch (feature) {
+    case QWebEnginePage::Notifications: return "notifications";
+    case QWebEnginePage::Geolocation: return "geolocation";
+    case QWebEnginePage::MediaAudioCapture: return "microphone";
+    case QWebEnginePage::MediaVideoCapture: return "camera";
+    case QWebEnginePage::MediaAudioVideoCapture: return "camera and microphone";
+    case QWebEnginePage::MouseLock: return "pointer lock";
+    case QWebEnginePage::DesktopVideoCapture: return "screen capture";
+    case QWebEnginePage::DesktopAudioVideoCapture: return "screen and sound capture";
+    }
+    return "feature " + std::to_string(static_cast<int>(feature));
+}
+
 qint64 steadySeconds()
 {
     return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -59,16 +78,18 @@ qint64 steadySeconds()
 QtWebView::QtWebView(QtWindow& window, const QtScreen& screen, QWebEngineProfile& profile, QtPageServing serving)
     : m_window(window), m_screen(screen), m_profile(profile), m_serving(serving)
 {
+    if (m_serving.crossOriginIsolated)
+        m_pageServer = std::make_unique<QtPageServer>();
     m_view = new KeyboardKeepingView(&window);
     m_view->setPage(createPage());
     m_view->setObjectName(QStringLiteral("vexa-webview"));
     m_view->setContextMenuPolicy(Qt::NoContextMenu);
-    // Escape leaves the page's full screen, as in a browser; otherwise the key is the page's.
-    m_leaveFullScreen = new QShortcut(QKeySequence(Qt::Key_Escape), m_view);
-    m_leaveFullScreen->setContext(Qt::WidgetWithChildrenShortcut);
-    m_leaveFullScreen->setEnabled(false);
-    QObject::connect(m_leaveFullScreen, &QShortcut::activated, m_view,
-                     [this] { m_view->page()->triggerAction(QWebEnginePage::ExitFullScreen); });
+    // Escape leaves the page's full screen and releases its pointer lock, as in a browser;
+    // otherwise the key is the back key.
+    m_escape = new QShortcut(QKeySequence(Qt::Key_Escape), m_view);
+    m_escape->setContext(Qt::WidgetWithChildrenShortcut);
+    m_escape->setEnabled(false);
+    QObject::connect(m_escape, &QShortcut::activated, m_view, [this] { guarded("QtWebView: escape", [&] { onEscape(); }); });
     window.setWebView(m_view);
     window.setWebViewShown(false);
 }
@@ -112,7 +133,9 @@ void QtWebView::init(WebViewCallbacks callbacks, bool transparentBackground, con
     m_native->onPost = [this](const QString& text, const QString& href) {
         if (href != m_lastHref) {
             m_lastHref = href;
-            m_lastOrigin = originOf(href.toStdString());
+            // A served page's origin is its folder's, as for the file page it is: one allow-list.
+            const QString page = m_pageServer ? m_pageServer->fileUrlOf(QUrl(href)).toString(QUrl::FullyEncoded) : href;
+            m_lastOrigin = originOf(page.toStdString());
         }
         ++m_messagesHandled;
         if (m_callbacks.onMessage)
@@ -157,6 +180,22 @@ void QtWebView::setUpPage(QWebEnginePage* page)
                      [this](QWebEnginePage::RenderProcessTerminationStatus status, int exitCode) {
                          guarded("QtWebView: renderer gone", [&] { onRendererGone(status, exitCode); });
                      });
+    QObject::connect(page, &QWebEnginePage::featurePermissionRequested, m_view,
+                     [this, page](const QUrl& origin, QWebEnginePage::Feature feature) {
+                         guarded("QtWebView: permission", [&] { onPermissionRequested(page, origin, feature); });
+                     });
+    // Requests without a page's answer of their own are refused, so the page hears it.
+    QObject::connect(page, &QWebEnginePage::registerProtocolHandlerRequested, m_view,
+                     [](QWebEngineRegisterProtocolHandlerRequest request) {
+                         qtLogLine("PERMISSION REFUSED: protocol handler " + request.scheme().toStdString());
+                         request.reject();
+                     });
+    QObject::connect(page, &QWebEnginePage::fileSystemAccessRequested, m_view,
+                     [](QWebEngineFileSystemAccessRequest request) {
+                         qtLogLine("PERMISSION REFUSED: file system access " +
+                                   request.filePath().toString().toStdString());
+                         request.reject();
+                     });
     QObject::connect(page, &QWebEnginePage::audioMutedChanged, m_view, [](bool muted) {
         QtTrace::line(muted ? "page audio muted" : "page audio unmuted");
     });
@@ -181,20 +220,71 @@ void QtWebView::reloadInFreshPage(const QUrl& url)
         old->deleteLater();
     setUpPage(fresh);
     QtTrace::line("reload " + url.toString().toStdString());
-    fresh->load(url);
+    fresh->load(pageUrlOf(url));
 }
 
 void QtWebView::onFullScreenRequested(QWebEngineFullScreenRequest& request)
 {
     request.accept();
     m_window.setPageFullScreen(request.toggleOn());
-    m_leaveFullScreen->setEnabled(request.toggleOn());
+    updateEscape();
+}
+
+void QtWebView::updateEscape() { m_escape->setEnabled(m_window.pageFullScreen() || m_pointerLockGranted); }
+
+void QtWebView::onEscape()
+{
+    const bool fullScreen = m_window.pageFullScreen();
+    if (fullScreen)
+        m_view->page()->triggerAction(QWebEnginePage::ExitFullScreen);
+    if (!m_pointerLockGranted)
+        return;
+    m_pointerLockGranted = false;
+    updateEscape();
+    // The page may have let the lock go itself since: then this Escape was the back key.
+    const QString release = QStringLiteral("document.pointerLockElement !== null && (document.exitPointerLock(), true)");
+    m_view->page()->runJavaScript(release, QWebEngineScript::ApplicationWorld, [this, fullScreen](const QVariant& held) {
+        guarded("QtWebView: pointer lock released", [&] {
+            QtTrace::line(held.toBool() ? "pointer lock released by Escape" : "pointer lock already released");
+            if (!held.toBool() && !fullScreen)
+                QCoreApplication::postEvent(m_view, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        });
+    });
+}
+
+void QtWebView::onPermissionRequested(QWebEnginePage* page, const QUrl& origin, QWebEnginePage::Feature feature)
+{
+    const std::string who = origin.toString().toStdString();
+    if (feature != QWebEnginePage::MouseLock) {
+        qtLogLine("PERMISSION REFUSED: " + featureName(feature) + " for " + who);
+        page->setFeaturePermission(origin, feature, QWebEnginePage::PermissionDeniedByUser);
+        return;
+    }
+    // As a browser does: only on the player's own gesture (a click, a key) in the last moments.
+    QPointer<QWebEnginePage> asking = page;
+    page->runJavaScript(QStringLiteral("navigator.userActivation.isActive"), QWebEngineScript::ApplicationWorld,
+                        [this, asking, origin, who](const QVariant& active) {
+                            guarded("QtWebView: pointer lock", [&] {
+                                if (!asking)
+                                    return;
+                                const bool granted = active.toBool();
+                                qtLogLine(granted ? "POINTER LOCK GRANTED: " + who
+                                                  : "POINTER LOCK REFUSED: no user gesture, " + who);
+                                asking->setFeaturePermission(origin, QWebEnginePage::MouseLock,
+                                                             granted ? QWebEnginePage::PermissionGrantedByUser
+                                                                     : QWebEnginePage::PermissionDeniedByUser);
+                                m_pointerLockGranted = m_pointerLockGranted || granted;
+                                updateEscape();
+                            });
+                        });
 }
 
 void QtWebView::onLoadingChanged(const QWebEngineLoadingInfo& info)
 {
     // Escaped as the start URL was written; the default form would decode spaces and letters.
-    const std::string url = info.url().toString(QUrl::FullyEncoded).toStdString();
+    // A served page is reported as the file it serves: the shell knows the page by its file.
+    const QUrl loaded = m_pageServer ? m_pageServer->fileUrlOf(info.url()) : info.url();
+    const std::string url = loaded.toString(QUrl::FullyEncoded).toStdString();
     switch (info.status()) {
     case QWebEngineLoadingInfo::LoadStartedStatus:
         updateZoom();
@@ -262,7 +352,23 @@ void QtWebView::loadUrl(const std::string& url)
     QtTrace::line("loadUrl " + url);
     m_lastRequested = QUrl(QString::fromStdString(url), QUrl::TolerantMode);
     m_fileGuard.allowFolderOf(m_lastRequested);
-    m_view->page()->load(m_lastRequested);
+    m_view->page()->load(pageUrlOf(m_lastRequested));
+}
+
+QUrl QtWebView::pageUrlOf(const QUrl& url)
+{
+    if (!m_pageServer)
+        return url;
+    // The first page loaded is the game's: its folder is the one served.
+    if (!m_pageServer->serving() && url.isLocalFile()) {
+        std::error_code error;
+        const std::filesystem::path file =
+            std::filesystem::weakly_canonical(std::filesystem::path(url.toLocalFile().toStdString()), error);
+        if (!error)
+            m_pageServer->serve(file.parent_path());
+    }
+    const QUrl served = m_pageServer->servedUrlOf(url);
+    return served.isEmpty() ? url : served;
 }
 
 void QtWebView::evaluateJs(const std::string& statement)

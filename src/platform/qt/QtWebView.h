@@ -25,10 +25,12 @@
 // kReloadWindowSeconds; then it is reported as an error.
 #include "QtDevTools.h"
 #include "QtPageFileGuard.h"
+#include "QtPageServer.h"
 #include "QtWebPage.h"
 #include "WebView.h"
 
 #include <QWebEngineLoadingInfo>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 
 #include <QObject>
@@ -82,6 +84,8 @@ public:
 struct QtPageServing {
     // false: window.vexaShell and its channel are not put into the page.
     bool bridge = true;
+    // true: the game's folder is served with the headers of cross-origin isolation (QtPageServer).
+    bool crossOriginIsolated = false;
 };
 
 class QtWebView final : public WebView {
@@ -123,11 +127,18 @@ private:
     void onRendererGone(int status, int exitCode);
     void reachMark(int mark);
     void onFullScreenRequested(QWebEngineFullScreenRequest& request);
+    // Escape is the page's full screen's and pointer lock's while it holds either.
+    void updateEscape();
+    void onEscape();
+    // Pointer lock on the player's gesture; every other feature refused.
+    void onPermissionRequested(QWebEnginePage* page, const QUrl& origin, QWebEnginePage::Feature feature);
     // A page of the view's profile that asks the file guard about every request.
     QWebEnginePage* createPage();
     // Settings, channel, signals and zoom of the page the view shows.
     void setUpPage(QWebEnginePage* page);
     void reloadInFreshPage(const QUrl& url);
+    // What the page's view loads for url: its served URL where the game's folder is served.
+    QUrl pageUrlOf(const QUrl& url);
     void applyPageVisibility(QWebEnginePage* page) const;
 
     QtWindow& m_window;
@@ -136,8 +147,11 @@ private:
     const QtPageServing m_serving;
     // Before the view: the page asks it about every request until the page is gone.
     QtPageFileGuard m_fileGuard;
+    std::unique_ptr<QtPageServer> m_pageServer; // with crossOriginIsolated only
     QPointer<QWebEngineView> m_view; // a child of the window; deleted here
-    QShortcut* m_leaveFullScreen = nullptr; // a child of the view
+    QShortcut* m_escape = nullptr; // a child of the view
+    // Granted since the last Escape: the lock may still be held.
+    bool m_pointerLockGranted = false;
     QWebChannel* m_channel = nullptr;
     QtPageChannel* m_native = nullptr;
     WebViewCallbacks m_callbacks;
