@@ -1651,6 +1651,33 @@ def wait_for_round(shell, after, count):
         time.sleep(0.1)
 
 
+def case_row_screens(ctx):
+    """On every screen of the table, portrait and landscape from 4:3 to 21:9, the five
+    optional buttons, Config and Home are each pressed by name: each one found alone, on
+    the screen and uncovered, its tap reaching what it is for."""
+    screens = ('1080x1920', '1080x2340', '1440x1080', '1920x1080', '2340x1080', '2048x1536', '2560x1080')
+    script = os.path.join(ctx.tmp, 'screens.txt')
+    with open(script, 'w') as f:
+        f.write('0 wait-shown\n0 eval window.keepRow = true\n' + ROW_PRESSES + '0 press Home\n')
+    names = ('but_exit', 'but_help_icon', 'but_restart', 'but_config', 'but_pause', 'Config', 'Home')
+    for screen in screens:
+        width, height = (int(v) for v in screen.split('x'))
+        shell = ctx.start('row', data_dir=os.path.join(ctx.tmp, 'data-' + screen),
+                          extra=['--device', screen + '@420', '--script', script])
+        shell.wait_for_after(r'^SCRIPT press Home at ', r'^TRACE \S+ loadUrl ')
+        for tap in ROW_TAPS:
+            shell.wait_for(r'^%s$' % tap)
+        failed = shell.matching(r'^SCRIPT .*FAILED')
+        expect(not failed, 'on %s: %s' % (screen, failed))
+        points = []
+        for name in names:
+            x, y = (int(v) for v in shell.wait_for(r'^SCRIPT press %s at ' % name).split()[-2:])
+            expect(0 <= x < width and 0 <= y < height, 'on %s %s is pressed at %d %d' % (screen, name, x, y))
+            points.append((x, y))
+        expect(len(set(points)) == len(points), 'on %s two buttons share a place: %s' % (screen, points))
+        shell.stop()
+
+
 def case_window_sizes(ctx):
     """In a real window with a window manager, every size the window takes is laid out:
     a resize within portrait, a maximise and F11 there and back each leave every native
@@ -2620,6 +2647,7 @@ CASES = {
     'quiet': case_quiet,
     'row-trails': case_row_trails,
     'window-sizes': case_window_sizes,
+    'row-screens': case_row_screens,
     'folder-names': case_folder_names,
     'screenshot-failed': case_screenshot_failed,
 }
