@@ -671,6 +671,8 @@ def case_renderer(ctx):
     # reload is traced before the shell handles the quit asked for from here on.
     code = shell.stop()
     expect(code == 0, 'the shell ended with status %s' % code)
+    expect(not shell.matching(r'^QUIT: the page.s messages were not all handled'),
+           'the quit waited for a renderer that had given up: %s' % shell.matching(r'^QUIT'))
     after = shell.lines[shell.lines.index(last):]
     expect(not [line for line in after if re.search(r'^TRACE \S+ reload |^RUN 5$', line)],
            'the page was reloaded a fourth time: %s' % after)

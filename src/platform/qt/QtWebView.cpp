@@ -379,7 +379,8 @@ void QtWebView::evaluateJs(const std::string& statement)
 
 void QtWebView::whenPostedMessagesHandled(std::function<void()> done)
 {
-    if (!m_native) {
+    // A renderer that gave up answers nothing: the quit would wait out its whole time.
+    if (!m_native || m_rendererGaveUp) {
         done();
         return;
     }
@@ -442,6 +443,10 @@ void QtWebView::onRendererGone(int status, int exitCode)
     if (static_cast<int>(m_reloadTimes.size()) >= kMaxReloads) {
         qtLogLine(line + "; not reloading: " + std::to_string(kMaxReloads) + " reloads in the last " +
                   std::to_string(kReloadWindowSeconds) + " s");
+        m_rendererGaveUp = true;
+        // Nothing of the page's will come through the channel any more.
+        while (!m_markWaiters.empty())
+            reachMark(m_markWaiters.begin()->first);
         if (m_callbacks.onError)
             m_callbacks.onError(std::string("the page's renderer process keeps stopping (") + terminationName(status) +
                                 ")");

@@ -166,6 +166,7 @@ private:
     QString m_lastHref;
     std::string m_lastOrigin;
     std::deque<qint64> m_reloadTimes; // steady-clock seconds of recent reloads
+    bool m_rendererGaveUp = false;    // stopped too often: not reloaded any more
     std::uint64_t m_messagesHandled = 0;
     int m_lastMark = 0;
     std::map<int, std::function<void()>> m_markWaiters;
