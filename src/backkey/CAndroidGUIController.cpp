@@ -118,7 +118,7 @@ void CAndroidGUIController::_onNegateExit(const std::optional<ParamList>&)
 void CAndroidGUIController::onApplicationFocus(bool hasFocus)
 {
     if (WebView* view = screen_manager::webView())
-        view->evaluateJs(hasFocus ? "vexaToGameResume()" : "vexaToGamePause()");
+        view->evaluateJs(WebView::callIfDefined(hasFocus ? "vexaToGameResume" : "vexaToGamePause"));
 }
 
 } // namespace vexa

@@ -1963,8 +1963,8 @@ def case_focus(ctx, desktop=None):
         finally:
             user.close()
     shell.wait_for(r'^CALL Resume$')
-    expect_in_order(shell.lines, [r'^TRACE \S+ evaluateJs vexaToGamePause\(\)$',
-                                  r'^TRACE \S+ evaluateJs vexaToGameResume\(\)$'])
+    expect_in_order(shell.lines, [r"^TRACE \S+ evaluateJs typeof vexaToGamePause === 'function' && vexaToGamePause\(\)$",
+                                  r"^TRACE \S+ evaluateJs typeof vexaToGameResume === 'function' && vexaToGameResume\(\)$"])
     expect_in_order(shell.lines, [r'^CALL Pause$', r'^CALL Resume$'])
     expect(len(shell.matching(r'^CALL (Pause|Resume)$')) == 2, 'calls: %s' % shell.matching(r'^CALL (Pause|Resume)$'))
     shell.stop()

@@ -248,7 +248,8 @@ TEST(BackKeyFocus, FocusChangesCallThePageOnceEachAndNothingWithoutItsWebView)
     shell.harness->frame();
     shell.platform().gainFocus();
     shell.harness->frame();
-    EXPECT_EQ(shell.webView()->evaluated(), (std::vector<std::string>{"vexaToGamePause()", "vexaToGameResume()"}));
+    EXPECT_EQ(shell.webView()->evaluated(), (std::vector<std::string>{"typeof vexaToGamePause === 'function' && vexaToGamePause()",
+                                                                "typeof vexaToGameResume === 'function' && vexaToGameResume()"}));
 
     shell.engine().destroy(*shell.engine().find("WebView"));
     shell.harness->frame();
