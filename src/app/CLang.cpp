@@ -31,6 +31,7 @@ std::string CLang::TEXT_INSTALL_DISK_FULL;
 std::string CLang::TEXT_INSTALL_DENIED;
 std::string CLang::TEXT_INSTALL_FILE_MISSING;
 std::string CLang::TEXT_INSTALL_FILE_ERROR;
+std::string CLang::TEXT_GAME_STOPPED;
 std::string CLang::TEXT_SETTINGS;
 std::string CLang::TEXT_CREDITS_MADE_BY;
 
@@ -42,7 +43,7 @@ struct TextRow {
     std::array<const char*, 6> wording;
 };
 
-constexpr std::array<TextRow, 24> kTexts = {{
+constexpr std::array<TextRow, 25> kTexts = {{
     {&CLang::TEXT_WARNING,
      {"WARNING",
       "ATTENZIONE",
@@ -190,6 +191,13 @@ constexpr std::array<TextRow, 24> kTexts = {{
       "No se pudo leer o escribir un archivo.",
       "Não foi possível ler ou gravar um arquivo.",
       "Eine Datei konnte nicht gelesen oder geschrieben werden."}},
+    {&CLang::TEXT_GAME_STOPPED,
+     {"The game stopped working. Tap to try again.",
+      "Il gioco ha smesso di funzionare. Tocca per riprovare.",
+      "Le jeu a cessé de fonctionner. Touchez pour réessayer.",
+      "El juego dejó de funcionar. Toca para volver a intentarlo.",
+      "O jogo parou de funcionar. Toque para tentar novamente.",
+      "Das Spiel funktioniert nicht mehr. Tippen, um es erneut zu versuchen."}},
     {&CLang::TEXT_ALREADY_RUNNING,
      {"The game is already running.",
       "Il gioco è già in esecuzione.",

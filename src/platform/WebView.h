@@ -15,6 +15,9 @@ struct WebViewCallbacks {
     // After every message the page posted before it finished loading.
     std::function<void(const std::string& url)> onLoaded;
     std::function<void(const std::string& url)> onStarted;
+    // The page's renderer kept stopping and the view reloads it no more (after onError),
+    // until restartRenderer.
+    std::function<void()> onRendererGaveUp;
 };
 
 class WebView {
@@ -34,6 +37,9 @@ public:
     virtual bool isVisible() const = 0;
     virtual void loadUrl(const std::string& url) = 0;
     virtual void evaluateJs(const std::string& statement) = 0;
+    // The last page again in a new renderer, the count of its renderer's stops forgotten:
+    // the player's try again after onRendererGaveUp.
+    virtual void restartRenderer() = 0;
     // The page's own sound (its audio elements, Web Audio), whatever its scripts do.
     virtual void setAudioMuted(bool muted) = 0;
 

@@ -4,6 +4,7 @@
 #include "Text.h"
 #include "app/settings.h"
 #include "utils/zen_utils.h"
+#include "widgets/CGfxButton.h"
 
 #include <string>
 
@@ -26,6 +27,21 @@ void CPreloader::onCreate()
                                               settings::PRIMARY_STROKE_COLOR_FONT);
         !styled)
         VEXA_ERROR("CPreloader: " + styled.error());
+
+    Node* retryNode = node().findChild("Loading/but_retry");
+    auto* retry = retryNode ? retryNode->getComponent<CGfxButton>() : nullptr;
+    VEXA_FAIL_COND_V(retry == nullptr, , "CPreloader: no button at Loading/but_retry");
+    _oRetry = retryNode;
+    retry->addEventListener(
+        settings::ON_MOUSE_UP,
+        [this](const std::optional<ParamList>&) {
+            if (Node* button = _oRetry.resolve(engine()))
+                button->setActive(false);
+            // A copy: the retry may offer another one.
+            if (std::function<void()> retry = _retry)
+                retry();
+        },
+        {});
 }
 
 void CPreloader::updateProgress(int iValue)
@@ -44,6 +60,14 @@ void CPreloader::showFailure(const std::string& text)
 {
     if (Text* shown = progressText())
         shown->setText(text);
+}
+
+void CPreloader::offerRetry(const std::string& text, std::function<void()> retry)
+{
+    showFailure(text);
+    _retry = std::move(retry);
+    if (Node* button = _oRetry.resolve(engine()))
+        button->setActive(true);
 }
 
 Text* CPreloader::progressText() const

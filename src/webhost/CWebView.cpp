@@ -207,6 +207,11 @@ Result<void> CWebView::_createWebView()
         if (Engine* current = Engine::current())
             current->log().line("CallOnError[" + error + "]");
     };
+    // A handle taken now: the loading screen is inactive, so not found by name, once the page shows.
+    callbacks.onRendererGaveUp = [preloader = NodeHandle(engine.find("Preloader"))] {
+        if (Engine* current = Engine::current())
+            _onRendererGaveUp(*current, preloader.resolve(*current));
+    };
     callbacks.onLoaded = [firstLoad = true](const std::string& url) mutable {
         Engine* current = Engine::current();
         if (!current)
@@ -244,6 +249,29 @@ void CWebView::_onFirstLoad(Engine& engine)
     // Only the page: the native buttons stay away until the page asks for them, and the
     // back key, in the menu state, asks whether to leave.
     revealPage(engine);
+}
+
+void CWebView::_onRendererGaveUp(Engine& engine, Node* preloaderNode)
+{
+    CPreloader* preloader = preloaderNode ? preloaderNode->getComponent<CPreloader>() : nullptr;
+    if (!preloader) {
+        engine.log().line("GAME STOPPED: the page's renderer kept stopping; no loading screen to say so");
+        return;
+    }
+    engine.log().line("GAME STOPPED: the page's renderer kept stopping; the loading screen says \"" +
+                      CLang::TEXT_GAME_STOPPED + "\" and offers to try again");
+    if (s_oWebView)
+        s_oWebView->setVisible(false);
+    preloaderNode->setActive(true);
+    preloader->offerRetry(CLang::TEXT_GAME_STOPPED, [] {
+        Engine* current = Engine::current();
+        if (!current)
+            return;
+        current->log().line("GAME STOPPED: the player tries again");
+        if (s_oWebView)
+            s_oWebView->restartRenderer();
+        revealPage(*current);
+    });
 }
 
 Result<std::vector<std::string>> CWebView::_listFiles()

@@ -45,6 +45,9 @@ private:
     // The first load of the page: a page without the bridge, or one that has sent no
     // game_init by now, is a plain web game and is revealed at once.
     static void _onFirstLoad(Engine& engine);
+    // The page's renderer kept stopping: the loading screen comes back in place of the page,
+    // saying so, and its try-again button restarts the renderer and shows the page again.
+    static void _onRendererGaveUp(Engine& engine, Node* preloaderNode);
     // Step 3: the page's files, the package root dropped; what is left out is logged.
     Result<std::vector<std::string>> _listFiles();
     // Step 4: the loading screen counts the listed files.

@@ -655,8 +655,12 @@ def case_links_desktop(ctx):
 
 
 def case_renderer(ctx):
-    """A killed renderer is logged and the page reloaded, at most three times; saves survive."""
-    shell = ctx.start('renderer')
+    """A killed renderer is logged and the page reloaded, at most three times; saves survive.
+    After the fourth death the loading screen says the game stopped, in place of the page; its
+    try-again button, pressed by name, starts the page in a new renderer with the count of
+    deaths forgotten: a fifth death is reloaded again."""
+    script = native_script(ctx, [r'wait-log ^WEBVIEW RENDERER GONE: .*; not reloading 600', 'press but_retry'])
+    shell = ctx.start('renderer', extra=['--script', script])
     for run in range(1, 5):
         shell.wait_for(r'^RUN %d$' % run)
         pids = shell.renderer_pids()
@@ -667,17 +671,44 @@ def case_renderer(ctx):
             shell.wait_for(r'^WEBVIEW RENDERER GONE: .*; reloading file://.* \(%d of 3\)$' % run)
     last = shell.wait_for(r'^WEBVIEW RENDERER GONE: .*; not reloading')
     shell.wait_for(r'^CallOnError\[')
+    shell.wait_for(r'^GAME STOPPED: .*the loading screen says "The game stopped working\. Tap to try again\." '
+                   r'and offers to try again$')
+    pressed = shell.wait_for(r'^SCRIPT press but_retry ')
+    expect(not pressed.startswith('SCRIPT press but_retry FAILED'), pressed)
+    shell.wait_for(r'^WEBVIEW RENDERER RESTARTED: file://')
+    shell.wait_for(r'^RUN 5$')
+    given_up = shell.lines[shell.lines.index(last):shell.lines.index(pressed)]
+    expect(not [line for line in given_up if re.search(r'^TRACE \S+ reload |^RUN 5$', line)],
+           'the page was reloaded a fourth time before the player asked: %s' % given_up)
+    for pid in shell.renderer_pids():
+        os.kill(pid, signal.SIGKILL)
+    shell.wait_for(r'^WEBVIEW RENDERER GONE: .*; reloading file://.* \(1 of 3\)$')
+    sixth = shell.wait_for(r'^RUN 6$')
+    code = shell.stop()
+    expect(code == 0, 'the shell ended with status %s' % code)
+    # The quit ends the renderer too, which may be logged and reloaded: counted up to RUN 6.
+    lines = shell.lines[:shell.lines.index(sixth)]
+    reloads = [line for line in lines if re.search(r'^TRACE \S+ reload file://', line)]
+    decided = [line for line in lines if '; reloading ' in line]
+    expect(len(reloads) == 5 and len(decided) == 4,
+           'reloads: %s' % [line for line in lines if re.search(r'RENDERER GONE|RESTARTED|^TRACE \S+ reload ', line)])
+
+
+def case_renderer_quit(ctx):
+    """A quit after the renderer gave up does not wait for the page's last messages."""
+    shell = ctx.start('renderer')
+    for run in range(1, 5):
+        shell.wait_for(r'^RUN %d$' % run)
+        for pid in shell.renderer_pids():
+            os.kill(pid, signal.SIGKILL)
+    shell.wait_for(r'^GAME STOPPED: ')
     # A reload starts in the event-loop turn after the one that logged its decision, so any
     # reload is traced before the shell handles the quit asked for from here on.
     code = shell.stop()
     expect(code == 0, 'the shell ended with status %s' % code)
     expect(not shell.matching(r'^QUIT: the page.s messages were not all handled'),
            'the quit waited for a renderer that had given up: %s' % shell.matching(r'^QUIT'))
-    after = shell.lines[shell.lines.index(last):]
-    expect(not [line for line in after if re.search(r'^TRACE \S+ reload |^RUN 5$', line)],
-           'the page was reloaded a fourth time: %s' % after)
-    expect(len(shell.matching(r'^TRACE \S+ reload file://')) == 3 and len(shell.matching(r'; reloading ')) == 3,
-           'reloads: %s' % shell.matching(r'RENDERER GONE|^TRACE \S+ reload '))
+    expect(not shell.matching(r'^RUN 5$'), 'the page was reloaded a fourth time')
 
 
 def png_pixels(path):
@@ -2609,6 +2640,7 @@ CASES = {
     'webgl': case_webgl,
     'fullscreen': case_fullscreen,
     'renderer': case_renderer,
+    'renderer-quit': case_renderer_quit,
     'script': case_script,
     'game-script': case_game_script,
     'watch': case_watch,

@@ -51,6 +51,8 @@ void HeadlessWebView::evaluateJs(const std::string& statement)
     m_calls.push_back("evaluateJs(" + statement + ")");
 }
 
+void HeadlessWebView::restartRenderer() { m_calls.push_back("restartRenderer"); }
+
 void HeadlessWebView::clearRecords()
 {
     m_evaluated.clear();
@@ -85,6 +87,13 @@ void HeadlessWebView::raiseError(const std::string& error)
 {
     if (m_initialized && m_callbacks.onError)
         m_callbacks.onError(error);
+}
+
+void HeadlessWebView::raiseRendererGaveUp(const std::string& error)
+{
+    raiseError(error);
+    if (m_initialized && m_callbacks.onRendererGaveUp)
+        m_callbacks.onRendererGaveUp();
 }
 
 void HeadlessWebView::raiseHttpError(int status)

@@ -27,6 +27,7 @@ public:
     bool isVisible() const override { return m_visible; }
     void loadUrl(const std::string& url) override;
     void evaluateJs(const std::string& statement) override;
+    void restartRenderer() override;
     void setAudioMuted(bool muted) override;
     bool audioMuted() const { return m_audioMuted; }
 
@@ -38,7 +39,7 @@ public:
     const WebViewMargins& margins() const { return m_margins; }
     const std::vector<std::string>& loadedUrls() const { return m_loadedUrls; }
     // One text per call: "init", "setMargins(0,0,0,0)", "setVisible(false)", "setAudioMuted(true)",
-    // "loadUrl(file:///...)", "evaluateJs(...)".
+    // "loadUrl(file:///...)", "evaluateJs(...)", "restartRenderer".
     const std::vector<std::string>& calls() const { return m_calls; }
     void clearRecords();
 
@@ -51,6 +52,8 @@ public:
     void completeLoad();
     void raiseStarted();
     void raiseError(const std::string& error);
+    // The renderer kept stopping: onError with error, then onRendererGaveUp.
+    void raiseRendererGaveUp(const std::string& error);
     void raiseHttpError(int status);
 
 private:

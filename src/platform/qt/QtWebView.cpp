@@ -377,6 +377,17 @@ void QtWebView::evaluateJs(const std::string& statement)
     m_view->page()->runJavaScript(QString::fromStdString(statement));
 }
 
+void QtWebView::restartRenderer()
+{
+    QUrl url = m_view->page()->url();
+    if (!url.isValid() || url.isEmpty())
+        url = m_lastRequested;
+    m_reloadTimes.clear();
+    m_rendererGaveUp = false;
+    qtLogLine("WEBVIEW RENDERER RESTARTED: " + url.toString().toStdString());
+    reloadInFreshPage(url);
+}
+
 void QtWebView::whenPostedMessagesHandled(std::function<void()> done)
 {
     // A renderer that gave up answers nothing: the quit would wait out its whole time.
@@ -450,6 +461,8 @@ void QtWebView::onRendererGone(int status, int exitCode)
         if (m_callbacks.onError)
             m_callbacks.onError(std::string("the page's renderer process keeps stopping (") + terminationName(status) +
                                 ")");
+        if (m_callbacks.onRendererGaveUp)
+            m_callbacks.onRendererGaveUp();
         return;
     }
     m_reloadTimes.push_back(now);

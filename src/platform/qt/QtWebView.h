@@ -104,6 +104,7 @@ public:
     bool isVisible() const override;
     void loadUrl(const std::string& url) override;
     void evaluateJs(const std::string& statement) override;
+    void restartRenderer() override;
     void setAudioMuted(bool muted) override;
 
     QWebEngineView* view() const { return m_view; }

@@ -207,6 +207,50 @@ TEST(InstallRoutine, TheFailureTextIsInTheLanguageOfTheSystem)
     EXPECT_EQ(shell.progressText()->text(), "Installation fehlgeschlagen.");
 }
 
+// The renderer kept stopping after the page showed: the loading screen comes back saying so
+// in the player's language, and its try-again button restarts the renderer and shows the page.
+TEST(InstallRoutine, ARendererThatGaveUpBringsBackTheLoadingScreenWhoseButtonTriesAgain)
+{
+    HeadlessOptions options;
+    options.language = "German";
+    BootedShell shell(test::singlePagePackage(), options);
+    shell.bootAndInstall();
+    Node* preloader = shell.engine().find("Preloader");
+    ASSERT_NE(preloader, nullptr);
+    Node* retry = preloader->findChild("Loading/but_retry");
+    ASSERT_NE(retry, nullptr);
+    EXPECT_FALSE(retry->activeSelf());
+    HeadlessWebView* view = shell.webView();
+    view->completeLoad(); // no game_init: shown at once
+    shell.harness->frame();
+    ASSERT_TRUE(view->isVisible());
+    ASSERT_FALSE(preloader->activeSelf());
+
+    view->raiseRendererGaveUp("the page's renderer process keeps stopping (killed)");
+    shell.harness->frame();
+    EXPECT_FALSE(view->isVisible());
+    EXPECT_TRUE(preloader->activeSelf());
+    EXPECT_TRUE(retry->activeSelf());
+    ASSERT_NE(shell.progressText(), nullptr);
+    EXPECT_EQ(shell.progressText()->text(), "Das Spiel funktioniert nicht mehr. Tippen, um es erneut zu versuchen.");
+    EXPECT_TRUE(containsPrefix(shell.log(), "GAME STOPPED: the page's renderer kept stopping; the loading screen says"));
+
+    view->clearRecords();
+    shell.tap(*retry);
+    EXPECT_EQ(std::count(view->calls().begin(), view->calls().end(), "restartRenderer"), 1);
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_FALSE(preloader->activeSelf());
+    EXPECT_FALSE(retry->activeSelf());
+
+    // Given up again: the screen and its button come back, and try again once more.
+    view->raiseRendererGaveUp("the page's renderer process keeps stopping (killed)");
+    shell.harness->frame();
+    ASSERT_TRUE(retry->activeSelf());
+    shell.tap(*retry);
+    EXPECT_EQ(std::count(view->calls().begin(), view->calls().end(), "restartRenderer"), 2);
+    EXPECT_TRUE(view->isVisible());
+}
+
 TEST(InstallRoutine, ADataFolderThatIsAFileFailsTheInstall)
 {
     TempFolder parent;
