@@ -21,6 +21,10 @@ class InputSource {
 public:
     virtual ~InputSource() = default;
     virtual InputFrame sample() = 0;
+    // The player's taps and keys that reached the page since the start, counted as they
+    // happen rather than once a frame: what the page asks in answer to one may arrive
+    // before the next sample. Events the page makes up itself never reach it.
+    virtual unsigned long pageGestures() const = 0;
 };
 
 } // namespace vexa

@@ -24,6 +24,9 @@ namespace vexa {
 namespace {
 
 constexpr double kLinkIntervalSeconds = 1.0;
+// Long enough for a tap's handler to post its link and the message to cross the bridge
+// on a loaded machine (frames late); too short for a page to keep a tap for later.
+constexpr double kLinkAfterGestureSeconds = 2.0;
 
 // A mailto: link's header names, percent-escapes decoded, lower case: "attach" and
 // "attachment" make some mail programs attach a local file to the mail.
@@ -108,6 +111,11 @@ void openLink(const Message& m, std::string_view link)
     }
     // A page posting links in a loop started hundreds of system openers at once.
     const double now = m.engine.clock().unscaledTime();
+    const std::optional<double> gesture = m.engine.lastPageGesture();
+    if (!gesture || now - *gesture > kLinkAfterGestureSeconds) {
+        m.log.line("LINK DROPPED: no tap or key of the player's on the page in the last 2 s: " + std::string(link));
+        return;
+    }
     if (communicatorManager::_iLastLinkTime && now - *communicatorManager::_iLastLinkTime < kLinkIntervalSeconds) {
         m.log.line("LINK DROPPED: more than one link a second: " + std::string(link));
         return;

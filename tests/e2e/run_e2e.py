@@ -608,18 +608,35 @@ def case_console(ctx):
            'console text on standard output: %s' % shell.matching(r'CONSOLE|E2E (LOG|INFO|WARN|ERROR)'))
 
 
+UNTAPPED_LINK = r'^LINK DROPPED: no tap or key of the player\'s on the page in the last 2 s: '
+
+
+def start_links(ctx, env=None):
+    """The links page, tapped once it posted the links of its own accord."""
+    script = native_script(ctx, ['wait-shown', 'wait-log ^E2E READY$', 'tap-css 10 10'])
+    return ctx.start('links', env=env, extra=['--script', script])
+
+
 def case_links(ctx):
-    """Only http, https and mailto links (no attachment) are opened, at most one a second: of
-    the page's 500 links in a loop one; offscreen they are logged as not handed over."""
+    """Only links asked for right after the player's tap on the page reach the system (not
+    the page's own at its start, nor from a click it made up), only http, https and mailto
+    (no attachment), at most one a second: of the page's 500 links in a loop one; offscreen
+    they are logged as not handed over."""
     started = time.monotonic()
-    shell = ctx.start('links')
+    shell = start_links(ctx)
     shell.wait_for(r'^E2E DONE$')
     seconds = time.monotonic() - started
+    untapped = [line.rsplit(': ', 1)[1] for line in shell.matching(UNTAPPED_LINK)]
+    expect(untapped[:2] == ['https://example.com/e2e-untapped', 'https://example.com/e2e-synthetic'],
+           'links dropped for want of a tap: %s' % untapped)
+    expect_in_order(shell.lines, [UNTAPPED_LINK + r'https://example\.com/e2e-synthetic$', r'^SCRIPT tap-css 10 10$',
+                                  r'^OPENURL .*: https://example\.com/e2e-https$'])
     offered = [line.split(': ', 1)[1] for line in shell.matching(r'^OPENURL ')]
-    dropped = shell.matching(r'^LINK DROPPED: more than one link a second: ')
+    # Under load some of the loop may come after the tap's time: dropped either way.
+    dropped = shell.matching(r'^LINK DROPPED: ')
     expect(offered[:1] == ['https://example.com/e2e-https'] and len(offered) <= 1 + seconds,
            'links given to the platform in %.1f s: %s' % (seconds, offered))
-    expect(len(offered) + len(dropped) == 503, '%d opened and %d dropped of 503' % (len(offered), len(dropped)))
+    expect(len(offered) + len(dropped) == 505, '%d opened and %d dropped of 505' % (len(offered), len(dropped)))
     expect(all('NOT HANDED TO THE SYSTEM (offscreen' in line for line in shell.matching(r'^OPENURL ')),
            'offscreen, a link was reported as opened: %s' % shell.matching(r'^OPENURL '))
     refused = [line[len('LINK REFUSED: '):] for line in shell.matching(r'^LINK REFUSED: ')]
@@ -638,7 +655,7 @@ def case_links_desktop(ctx):
         f.write('#!/bin/sh\nprintf "%%s\\n" "$1" >> "%s"\n' % record)
     os.chmod(opener, 0o755)
     env = dict(ctx.desktop().env, PATH=fake_bin + os.pathsep + os.environ.get('PATH', ''))
-    shell = ctx.start('links', env=env)
+    shell = start_links(ctx, env)
     shell.wait_for(r'^E2E DONE$')
     handed = shell.matching(r'^OPENURL HANDED TO THE SYSTEM: ')
     expect(1 <= len(handed) <= 3, 'links handed to the system: %s' % shell.matching(r'^OPENURL'))

@@ -455,6 +455,8 @@ void Engine::tick(float frameSeconds)
     VEXA_FAIL_COND_V(m_ticking, , "tick called from inside a frame");
     {
         FlagScope ticking(m_ticking);
+        // A gesture since the last frame is stamped with that frame's time, not this one's.
+        (void)lastPageGesture();
         m_input = m_platform.input().sample();
         m_clock.advance(frameSeconds);
         dispatchFocus();
@@ -474,6 +476,16 @@ void Engine::tick(float frameSeconds)
         drawGui();
     }
     runPendingSceneLoad();
+}
+
+std::optional<double> Engine::lastPageGesture()
+{
+    const unsigned long gestures = m_platform.input().pageGestures();
+    if (gestures != m_seenPageGestures) {
+        m_seenPageGestures = gestures;
+        m_lastPageGesture = m_clock.unscaledTime();
+    }
+    return m_lastPageGesture;
 }
 
 void Engine::dispatchFocus()

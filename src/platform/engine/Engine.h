@@ -39,6 +39,7 @@
 #include "Tweens.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -88,6 +89,9 @@ public:
     // This frame's input sample.
     const InputFrame& input() const { return m_input; }
     bool keyDown(Key key) const;
+    // When the player last tapped or pressed a key on the page, on the unscaled clock;
+    // none since the start (or the last reset) gives nothing.
+    std::optional<double> lastPageGesture();
 
     // Scenes: loading destroys every root not kept alive, builds the new tree
     // (creation handlers run during the load, start handlers before the next
@@ -198,6 +202,8 @@ private:
     std::vector<LayeredNode> m_phaseOrder;
     Renderer* m_renderer = nullptr;
     InputFrame m_input;
+    unsigned long m_seenPageGestures = 0;
+    std::optional<double> m_lastPageGesture;
 
     std::vector<std::unique_ptr<Node>> m_roots;
     std::unordered_map<NodeId, Node*> m_nodes;

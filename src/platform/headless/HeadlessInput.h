@@ -21,6 +21,9 @@ public:
     // No pointer over the screen from the next sample on.
     void clearPointer();
     void loseFocus() { m_next.focusChanges.push_back(false); }
+    // A tap or key of the player's on the page, as the web view would have received it.
+    void gestureOnPage() { ++m_pageGestures; }
+    unsigned long pageGestures() const override { return m_pageGestures; }
     void gainFocus() { m_next.focusChanges.push_back(true); }
 
     // Called at the start of every sample, before the input is handed out:
@@ -31,6 +34,7 @@ private:
     InputFrame m_next;
     bool m_pointerPresent = false;
     Vec2 m_pointerPosition;
+    unsigned long m_pageGestures = 0;
 };
 
 } // namespace vexa

@@ -2,8 +2,24 @@
 
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QWebEngineView>
+#include <QWidget>
 
 namespace vexa {
+
+namespace {
+
+// The web view's own widgets receive what the player does on the page; a script's tap
+// is sent to the window like a real mouse and arrives there the same way.
+bool isOnPage(QObject* receiver)
+{
+    for (QWidget* widget = qobject_cast<QWidget*>(receiver); widget; widget = widget->parentWidget())
+        if (qobject_cast<QWebEngineView*>(widget))
+            return true;
+    return false;
+}
+
+} // namespace
 
 QtInput::QtInput()
 {
@@ -64,7 +80,10 @@ void QtInput::focusChanged(bool hasFocus)
 
 bool QtInput::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() != QEvent::KeyPress)
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::MouseButtonPress || type == QEvent::TouchBegin) && isOnPage(watched))
+        ++m_pageGestures;
+    if (type != QEvent::KeyPress)
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Escape || key->key() == Qt::Key_Back) {
@@ -73,6 +92,8 @@ bool QtInput::eventFilter(QObject* watched, QEvent* event)
             keyDown(Key::Escape);
         return true;
     }
+    if (!key->isAutoRepeat() && isOnPage(watched))
+        ++m_pageGestures;
     // Other keys matter only where no web view takes them: on the window itself.
     if (watched->isWidgetType() && !key->isAutoRepeat() && watched->objectName() == QLatin1String("vexa-window")) {
         switch (key->key()) {

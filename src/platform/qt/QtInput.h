@@ -16,6 +16,7 @@ public:
     ~QtInput() override;
 
     InputFrame sample() override;
+    unsigned long pageGestures() const override { return m_pageGestures; }
 
     void pointerDown(const Vec2& screenPixels);
     void pointerUp(const Vec2& screenPixels);
@@ -33,6 +34,7 @@ private:
     bool m_pointerPresent = false;
     Vec2 m_pointer;
     bool m_hasFocus = true;
+    unsigned long m_pageGestures = 0;
 };
 
 } // namespace vexa

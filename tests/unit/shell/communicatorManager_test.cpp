@@ -39,6 +39,8 @@ protected:
     // Posts as the installed page does; the log then starts with these two lines.
     void post(const std::string& text) { view().postMessage(text, origin); }
     Lines logAfter(const std::string& text) { return {"CallFromJS[" + text + "]", "MESSAGE"}; }
+    // The player's tap on the page, reaching the shell before the page's next message.
+    void tapPage() { shell.platform().headlessInput().gestureOnPage(); }
 
     test::BootedShell shell;
     std::string origin;
@@ -341,6 +343,7 @@ TEST_F(Bridge, WithoutTheOverlayItsActionsAreDecodedAndDropped)
 
 TEST_F(Bridge, VelmoralinkOpensTheMakersSite)
 {
+    tapPage();
     post(R"({"action":"velmoralink"})");
     EXPECT_EQ(shell.platform().openedUrls(), (Lines{settings::MAKER_SITE}));
 }
@@ -361,6 +364,7 @@ TEST_P(BridgeOpenLink, OnlyWebAndMailLinksGoToTheSystem)
 {
     const std::string link = GetParam().link;
     const std::string message = R"({"action":"openlink","link":")" + link + R"("})";
+    tapPage();
     post(message);
     Lines expected = logAfter(message);
     expected.insert(expected.end(), {"\"" + link + "\"", link});
@@ -387,6 +391,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Bridge, AtMostOneLinkASecondGoesToTheSystem)
 {
+    tapPage();
     for (int i = 0; i < 500; ++i)
         post(R"({"action":"openlink","link":"https://example.com/)" + std::to_string(i) + R"("})");
     EXPECT_EQ(shell.platform().openedUrls(), (Lines{"https://example.com/0"}));
@@ -394,8 +399,38 @@ TEST_F(Bridge, AtMostOneLinkASecondGoesToTheSystem)
                             [](const std::string& l) { return l.starts_with("LINK DROPPED: more than one link a second: "); }),
               499);
     shell.runUntil([] { return false; }, 70); // more than a second of frames
+    tapPage();
     post(R"({"action":"openlink","link":"https://example.com/later"})");
     EXPECT_EQ(shell.platform().openedUrls().back(), "https://example.com/later");
+}
+
+TEST_F(Bridge, LinksGoToTheSystemOnlyShortlyAfterThePlayersTapOrKeyOnThePage)
+{
+    const auto link = [this](const std::string& name) {
+        post(R"({"action":"openlink","link":"https://example.com/)" + name + R"("})");
+    };
+    const std::string dropped = "LINK DROPPED: no tap or key of the player's on the page in the last 2 s: ";
+    link("untapped");
+    EXPECT_TRUE(shell.platform().openedUrls().empty());
+    EXPECT_EQ(shell.log().back(), dropped + "https://example.com/untapped");
+
+    // Counted when it happens: the page's answer to a tap arrives before the next frame.
+    tapPage();
+    link("tapped");
+    EXPECT_EQ(shell.platform().openedUrls(), (Lines{"https://example.com/tapped"}));
+
+    // Kept for later, a tap opens nothing.
+    tapPage();
+    shell.runUntil([] { return false; }, 150); // more than two seconds of frames
+    link("late");
+    EXPECT_EQ(shell.log().back(), dropped + "https://example.com/late");
+    EXPECT_EQ(shell.platform().openedUrls(), (Lines{"https://example.com/tapped"}));
+
+    // Within the time a tap stamped by an earlier frame still counts.
+    tapPage();
+    shell.runUntil([] { return false; }, 60);
+    link("soon");
+    EXPECT_EQ(shell.platform().openedUrls().back(), "https://example.com/soon");
 }
 
 struct OriginCase {
