@@ -47,7 +47,7 @@ public:
     static std::string TEXT_INSTALL_DENIED;
     static std::string TEXT_INSTALL_FILE_MISSING;
     static std::string TEXT_INSTALL_FILE_ERROR;
-    // The loading screen's text, over its try-again button, when the page's renderer kept stopping.
+    // The loading screen's text, above its try-again button, when the page's renderer kept stopping.
     static std::string TEXT_GAME_STOPPED;
     // The settings panel's title and the credits panel's line above the maker.
     static std::string TEXT_SETTINGS;

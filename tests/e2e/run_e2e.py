@@ -676,7 +676,9 @@ def case_renderer(ctx):
     After the fourth death the loading screen says the game stopped, in place of the page; its
     try-again button, pressed by name, starts the page in a new renderer with the count of
     deaths forgotten: a fifth death is reloaded again."""
-    script = native_script(ctx, [r'wait-log ^WEBVIEW RENDERER GONE: .*; not reloading 600', 'press but_retry'])
+    shot = os.path.join(ctx.tmp, 'stopped.png')
+    script = native_script(ctx, [r'wait-log ^WEBVIEW RENDERER GONE: .*; not reloading 600', r'wait-log ^GAME STOPPED: ',
+                                 'screenshot ' + shot, 'press but_retry'])
     shell = ctx.start('renderer', extra=['--script', script])
     for run in range(1, 5):
         shell.wait_for(r'^RUN %d$' % run)
@@ -688,9 +690,13 @@ def case_renderer(ctx):
             shell.wait_for(r'^WEBVIEW RENDERER GONE: .*; reloading file://.* \(%d of 3\)$' % run)
     last = shell.wait_for(r'^WEBVIEW RENDERER GONE: .*; not reloading')
     shell.wait_for(r'^CallOnError\[')
-    shell.wait_for(r'^GAME STOPPED: .*the loading screen says "The game stopped working\. Tap to try again\." '
+    shell.wait_for(r'^GAME STOPPED: .*the loading screen says "The game stopped working\." '
                    r'and offers to try again$')
     pressed = shell.wait_for(r'^SCRIPT press but_retry ')
+    # The text's orange outline is drawn where the page was, in the band above the bar.
+    _, _, rows = png_pixels(shot)
+    outline = sum(1 for row in rows[980:1120] for (r, g, b) in row if r > 220 and 70 < g < 150 and b < 60)
+    expect(outline > 200, 'the screen after the give-up has %d pixels of the text\'s outline' % outline)
     expect(not pressed.startswith('SCRIPT press but_retry FAILED'), pressed)
     shell.wait_for(r'^WEBVIEW RENDERER RESTARTED: file://')
     shell.wait_for(r'^RUN 5$')

@@ -232,7 +232,7 @@ TEST(InstallRoutine, ARendererThatGaveUpBringsBackTheLoadingScreenWhoseButtonTri
     EXPECT_TRUE(preloader->activeSelf());
     EXPECT_TRUE(retry->activeSelf());
     ASSERT_NE(shell.progressText(), nullptr);
-    EXPECT_EQ(shell.progressText()->text(), "Das Spiel funktioniert nicht mehr. Tippen, um es erneut zu versuchen.");
+    EXPECT_EQ(shell.progressText()->text(), "Das Spiel läuft nicht mehr.");
     EXPECT_TRUE(containsPrefix(shell.log(), "GAME STOPPED: the page's renderer kept stopping; the loading screen says"));
 
     view->clearRecords();
