@@ -2434,9 +2434,15 @@ def case_manifest(ctx):
     once, there is no Home button, the back key in the game asks to leave and yes quits. The
     manifest is not installed with the page."""
     game = game_with_manifest(ctx, 'star-run', json.dumps(STUDIO_MANIFEST), page='ads')
-    shot = os.path.join(ctx.tmp, 'shot.png')
-    script = native_script(ctx, ['wait-shown', 'wait-log ^REWARDED ', 'screenshot ' + shot, 'press Home', 'back',
-                                 'press but_confirm'])
+    # The page's drawing reaches the window some frames after the page made it, so the
+    # window is taken every 0.25 s for a while after the answer: one of them must show the
+    # page down to the last row, and none anything but the page there.
+    shots = [os.path.join(ctx.tmp, 'shot-%d.png' % i) for i in range(20)]
+    script = os.path.join(ctx.tmp, 'native.txt')
+    with open(script, 'w') as f:
+        f.write('0 wait-shown\n0 wait-log ^REWARDED \n')
+        f.writelines('%.2f screenshot %s\n' % (0.25 * i, shot) for i, shot in enumerate(shots))
+        f.write('5 press Home\n5 back\n5 press but_confirm\n')
     data = os.path.join(ctx.tmp, 'data')
     shell = Shell(ctx.exe, game, data, extra=['--device', '320x480@160', '--script', script])
     ctx.shells.append(shell)
@@ -2454,8 +2460,10 @@ def case_manifest(ctx):
     expect(not shell.matching(r'^Test ad network'), 'the test network: %s' % shell.matching(r'^Test ad network'))
     expect(all(line.endswith(' 0') for line in shell.matching(MARGINS)),
            'room kept for a banner: %s' % shell.matching(MARGINS))
-    width, height, rows = png_pixels(shot)
-    expect(rows[-1].count(ADS_PAGE_COLOUR) == width, 'the last row is not all the page: %s' % set(rows[-1]))
+    last_rows = [set(png_pixels(shot)[2][-1]) for shot in shots]
+    expect({ADS_PAGE_COLOUR} in last_rows, 'the last row never showed only the page: %s' % last_rows)
+    expect(all(row <= {ADS_PAGE_COLOUR, (0, 0, 0)} for row in last_rows),
+           'something other than the page in the last row: %s' % last_rows)
     expect(os.path.isfile(os.path.join(data, 'page', 'index.html')), 'the page was not installed')
     expect(not os.path.exists(os.path.join(data, 'page', 'vexa.json')), 'the manifest was installed with the page')
 
