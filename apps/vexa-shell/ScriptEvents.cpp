@@ -1,6 +1,7 @@
 #include "ScriptEvents.h"
 
-#include <charconv>
+#include "WholeNumber.h"
+
 #include <cmath>
 #include <regex>
 #include <sstream>
@@ -9,18 +10,9 @@ namespace vexa {
 
 namespace {
 
-bool toInt(const std::string& text, int& out)
-{
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, out);
-    return ec == std::errc() && ptr == end;
-}
-
 bool toSeconds(const std::string& text, double& out)
 {
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, out);
-    return ec == std::errc() && ptr == end && std::isfinite(out) && out >= 0;
+    return parseWholeNumber(text, out) && std::isfinite(out) && out >= 0;
 }
 
 } // namespace
@@ -69,7 +61,7 @@ ScriptParse parseScript(const std::string& text)
         const std::string& name = parts[1];
         const std::size_t arguments = parts.size() - 2;
         if (name == "tap" || name == "marker" || name == "tap-css") {
-            if (arguments != 2 || !toInt(parts[2], event.x) || !toInt(parts[3], event.y))
+            if (arguments != 2 || !parseWholeNumber(parts[2], event.x) || !parseWholeNumber(parts[3], event.y))
                 return fail(name + " needs two whole numbers: x y");
             event.kind = name == "tap"       ? ScriptEvent::Kind::Tap
                          : name == "tap-css" ? ScriptEvent::Kind::TapCss

@@ -1,24 +1,16 @@
 #include "DeviceScreen.h"
 
-#include <charconv>
+#include "WholeNumber.h"
+
 #include <cmath>
 
 namespace vexa {
 
 namespace {
 
-bool toInt(const std::string& text, int& out)
-{
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, out);
-    return ec == std::errc() && ptr == end;
-}
-
 bool toDpi(const std::string& text, double& out)
 {
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, out);
-    return ec == std::errc() && ptr == end && std::isfinite(out) && out >= kMinDpi && out <= kMaxDpi;
+    return parseWholeNumber(text, out) && std::isfinite(out) && out >= kMinDpi && out <= kMaxDpi;
 }
 
 } // namespace
@@ -35,7 +27,7 @@ bool parseScreenSize(const std::string& text, int& width, int& height)
     if (x == std::string::npos)
         return false;
     int w = 0, h = 0;
-    if (!toInt(text.substr(0, x), w) || !toInt(text.substr(x + 1), h) || w <= 0 || h <= 0 || w > kMaxScreenSide ||
+    if (!parseWholeNumber(text.substr(0, x), w) || !parseWholeNumber(text.substr(x + 1), h) || w <= 0 || h <= 0 || w > kMaxScreenSide ||
         h > kMaxScreenSide || static_cast<long long>(w) * h > kMaxScreenPixels)
         return false;
     width = w;
