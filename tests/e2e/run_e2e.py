@@ -434,7 +434,9 @@ def resident_bytes(pid):
 def case_memory(ctx):
     """After 60 saves of 16 MiB under keys of their own the shell's resident size is back near
     what it was before them: it keeps what is live, not what was ever saved."""
-    shell = ctx.start('memory')
+    # Nearly 1 GiB crosses the bridge: on a loaded two-core machine that can outlast the
+    # shell's usual run, so it runs until every save has been waited for.
+    shell = ctx.start('memory', run_for=None)
     shell.wait_for(r'^E2E START$')
     before = resident_bytes(shell.proc.pid)
     for count in range(1, 61):
