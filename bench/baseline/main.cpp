@@ -1,7 +1,7 @@
 // The bare baseline of the round-trip measurement: one QWebEngineView with the same page
 // channel as the shell (same scripts, same worlds) and nothing else. It answers each
-// "get_save_data" with a fixed save-data call, prints every other message and the moment
-// the first one arrived; no engine, no bridge, no store.
+// "get_save_data" with a fixed save-data call carrying the message's callback, prints every
+// other message and the moment the first one arrived; no engine, no bridge, no store.
 #include "PageChannelScripts.h"
 #include "WebEngineEnvironment.h"
 
@@ -56,7 +56,7 @@ public:
             printLine(QStringLiteral("BASELINE first message"));
         }
         if (text.startsWith(QLatin1String("{\"action\":\"get_save_data\""))) {
-            const QString reply = QStringLiteral("vexaToGameReceiveSaveData({\"lvl\":3},'rt')");
+            const QString reply = QStringLiteral("vexaToGameReceiveSaveData({\"lvl\":3},%1)").arg(callbackOf(text));
             if (m_trace)
                 printLine(QStringLiteral("TRACE %1 evaluateJs %2")
                               .arg(static_cast<double>(m_clock.nsecsElapsed()) / 1e9, 0, 'f', 6)
@@ -70,6 +70,19 @@ public:
     }
 
 private:
+    // The page's callback text back, as the shell gives it: the last "callback" member's
+    // string, read without a JSON parse (the pages here write it last, unescaped).
+    static QStringView callbackOf(const QString& text)
+    {
+        static const QLatin1String kMember("\"callback\":\"");
+        const qsizetype begin = text.lastIndexOf(kMember);
+        if (begin < 0)
+            return {};
+        const qsizetype from = begin + kMember.size();
+        const qsizetype end = text.indexOf(QLatin1Char('"'), from);
+        return end < 0 ? QStringView() : QStringView(text).mid(from, end - from);
+    }
+
     QWebEnginePage* m_page;
     bool m_trace;
     bool m_seenFirst = false;
