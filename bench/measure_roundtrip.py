@@ -20,10 +20,13 @@ every answer they evaluate, and one trip is the time from one answer to the next
 baseline writes them when its event loop is about to wait, the shell hands them to its
 log-writing thread.
 
-Start-up: from the start of the process to its first page message and, for the shell on
-its embedded demo game, to the demo's "game_ready", on a new data folder and again on the
-folder that launch left (saves and the page's own storage there, as at every later start);
-the median of several launches.
+Start-up, each against the bare view on the same page: from the start of the process to the
+first page message of the round-trip page (the shell given it as a --game folder), and to
+the "game_ready" of the embedded demo game (the baseline shown the demo's folder, answering
+its handshake: the preloader's start, its save request). The shell's demo is started on a
+new data folder, again on the folder that launch left (saves and the page's own storage
+there, as at every later start) and from the demo's folder (--game); the median of several
+launches.
 
 Memory: the peak over a run of the summed resident memory (VmRSS) of the process and
 all its descendants (browser, zygotes, renderer), sampled every 20 ms; the summed
@@ -42,7 +45,7 @@ for, as the install routine reads it through the URL loader (it runs as soon as 
 is done).
 
     measure_roundtrip.py [--build build/release] [--trips 10000] [--rounds 5] [--launches 5]
-                         [--install-rounds 9] [--install-only]
+                         [--install-rounds 9] [--install-only] [--start-only]
 """
 import argparse
 import os
@@ -247,9 +250,9 @@ def shell_command(build, data_dir, game=None, trace=False):
     return command
 
 
-def baseline_command(build, trips, trace=False, main_world=False):
+def baseline_command(build, trips, trace=False, main_world=False, page_dir=PAGE_DIR):
     command = [os.path.join(build, 'bench', 'baseline', 'vexa-baseline'), '--page',
-               os.path.join(PAGE_DIR, 'index.html'), '--size', WINDOW, '--zoom', ZOOM, '--trips', str(trips)]
+               os.path.join(page_dir, 'index.html'), '--size', WINDOW, '--zoom', ZOOM, '--trips', str(trips)]
     if trace:
         command.append('--trace')
     if main_world:
@@ -344,6 +347,13 @@ def print_install(shell_times, copy_times):
           % (' '.join('%.0f' % (v * 1000) for v in shell_times), ' '.join('%.0f' % (v * 1000) for v in copy_times)))
 
 
+def print_rows(rows):
+    print()
+    print('%-50s %12s %12s %8s  %s' % ('', 'vexa-shell', 'baseline', 'ratio', 'aim'))
+    for name, value, reference, aim in rows:
+        print('%-50s %12.1f %12.1f %8s  %s' % (name, value, reference, ratio(value, reference), aim))
+
+
 def ratio(value, base):
     return '%.2fx' % (value / base) if base else '-'
 
@@ -358,6 +368,7 @@ def main():
     parser.add_argument('--install-rounds', type=int, default=9,
                         help='installs of the 2,001-file folder, vexa-shell and cp -r taking turns')
     parser.add_argument('--install-only', action='store_true', help='only the install against cp -r')
+    parser.add_argument('--start-only', action='store_true', help='only the start-up launches')
     args = parser.parse_args()
     build = os.path.abspath(args.build)
     if args.install_only:
@@ -385,18 +396,23 @@ def main():
 
         print('measure_roundtrip: %d rounds of %d trips each, %d launches each for start-up; offscreen, %s'
               % (args.rounds, args.trips, args.launches, DEVICE))
+        page_dir = os.path.join(tmp, 'page')
+        shutil.copytree(PAGE_DIR, page_dir)
         # Interleaved, so that a change in the machine's load touches both sides alike.
-        base_first, shell_first, shell_ready, again_ready, folder_ready = [], [], [], [], []
+        base_first, shell_first, base_ready, shell_ready, again_ready, folder_ready = [], [], [], [], [], []
         base_start_rss, demo_rss, demo_pss, base_start_pss = [], [], [], []
         for _ in range(args.launches):
-            (first,), rss, pss = measure_start(baseline_command(build, args.trips), env, [r'^BASELINE first message$'])
+            (first,), _, _ = measure_start(baseline_command(build, args.trips), env, [r'^BASELINE first message$'])
             base_first.append(first)
+            (first,), _, _ = measure_start(shell_command(build, data_dir(), game=page_dir), env, [r'^CallFromJS\['])
+            shell_first.append(first)
+            (ready,), rss, pss = measure_start(baseline_command(build, args.trips, page_dir=DEMO_DIR), env,
+                                               [r'^BASELINE message \{"action":"game_ready"'])
+            base_ready.append(ready)
             base_start_rss.append(rss)
             base_start_pss.append(pss)
             demo_data = data_dir()
-            (first, ready), rss, pss = measure_start(shell_command(build, demo_data), env,
-                                                     [r'^CallFromJS\[', r'^game_ready:'])
-            shell_first.append(first)
+            (ready,), rss, pss = measure_start(shell_command(build, demo_data), env, [r'^game_ready:'])
             shell_ready.append(ready)
             demo_rss.append(rss)
             demo_pss.append(pss)
@@ -406,9 +422,29 @@ def main():
             # The same demo as a plain folder (--game): its files are read, not loaded frame by frame.
             (ready,), _, _ = measure_start(shell_command(build, data_dir(), game=DEMO_DIR), env, [r'^game_ready:'])
             folder_ready.append(ready)
+        start_rows = [
+            ('start -> first page message, same page (ms)', statistics.median(shell_first),
+             statistics.median(base_first), '<= 1.10x'),
+            ('start -> demo game_ready (ms) *', statistics.median(shell_ready), statistics.median(base_ready),
+             '<= 1.15x'),
+            ('start -> demo game_ready, data folder kept (ms) *', statistics.median(again_ready),
+             statistics.median(base_ready), ''),
+            ('start -> demo game_ready, --game folder (ms) *', statistics.median(folder_ready),
+             statistics.median(base_ready), ''),
+        ]
+        launches = [
+            'launches, start -> first message (ms): shell %s; baseline %s'
+            % (' '.join('%.0f' % v for v in shell_first), ' '.join('%.0f' % v for v in base_first)),
+            'launches, start -> game_ready (ms): shell %s; data folder kept %s; from the folder %s; baseline %s'
+            % (' '.join('%.0f' % v for v in shell_ready), ' '.join('%.0f' % v for v in again_ready),
+               ' '.join('%.0f' % v for v in folder_ready), ' '.join('%.0f' % v for v in base_ready)),
+        ]
+        if args.start_only:
+            print_rows(start_rows)
+            print()
+            print('\n'.join(launches))
+            return 0
 
-        page_dir = os.path.join(tmp, 'page')
-        shutil.copytree(PAGE_DIR, page_dir)
         with open(os.path.join(page_dir, 'index.html')) as f:
             html = f.read()
         if args.trips != 10000:
@@ -433,13 +469,7 @@ def main():
         ('round trip, median (us)', shell['median'], base['median'], '<= 1.05x'),
         ('round trip, p99 (us)', shell['p99'], base['p99'], ''),
         ('round trip, mean (us)', shell['mean'], base['mean'], ''),
-        ('start -> first page message (ms)', statistics.median(shell_first), statistics.median(base_first), ''),
-        ('start -> demo game_ready (ms) *', statistics.median(shell_ready), statistics.median(base_first),
-         '<= 1.3x'),
-        ('start -> demo game_ready, data folder kept (ms) *', statistics.median(again_ready),
-         statistics.median(base_first), ''),
-        ('start -> demo game_ready, --game folder (ms) *', statistics.median(folder_ready),
-         statistics.median(base_first), ''),
+    ] + start_rows + [
         ('peak RSS of the tree, round trips (MiB)', shell['rss'] / mib, base['rss'] / mib, '<= 1.1x'),
         ('peak PSS of the tree, round trips (MiB)', shell['pss'] / mib, base['pss'] / mib, ''),
         ('peak RSS of the tree, demo start (MiB) **', statistics.median(demo_rss) / mib,
@@ -447,10 +477,7 @@ def main():
         ('peak PSS of the tree, demo start (MiB) **', statistics.median(demo_pss) / mib,
          statistics.median(base_start_pss) / mib, ''),
     ]
-    print()
-    print('%-50s %12s %12s %8s  %s' % ('', 'vexa-shell', 'baseline', 'ratio', 'aim'))
-    for name, value, reference, aim in rows:
-        print('%-50s %12.1f %12.1f %8s  %s' % (name, value, reference, ratio(value, reference), aim))
+    print_rows(rows)
     print()
     print('The same bare view with the plain channel (QWebChannel in the page\'s own world, which any page it')
     print('shows could call claiming any address): round trip median %.1f us, p99 %.1f us, mean %.1f us;'
@@ -458,10 +485,10 @@ def main():
     print('the relay costs the bare view %s at the median; the shell, relay included, is at %s of it.'
           % (ratio(base['median'], plain['median']), ratio(shell['median'], plain['median'])))
     print()
-    print('*  against the baseline\'s first page message. The shell installs the page files first: the')
+    print('*  against the baseline showing the demo\'s folder. The shell installs the page files first: the')
     print('   embedded demo through the URL loader, one frame per file (run as soon as its read is done),')
     print('   as a phone\'s package is read; a --game folder with plain reads, all in one frame.')
-    print('** the shell on its demo game, the baseline on the round-trip page, both up to a second after')
+    print('** the shell on its demo game, the baseline on the demo\'s folder, both up to a second after')
     print('   the last awaited line')
     for label, figures in (('vexa-shell', shell), ('baseline', base)):
         page = figures['page']
@@ -470,11 +497,7 @@ def main():
                   % (label, page['median'], page['p99'], page['mean']))
     print('rounds, round-trip median (us): shell %s; baseline %s'
           % (' '.join('%.0f' % v for v in shell['rounds']), ' '.join('%.0f' % v for v in base['rounds'])))
-    print('launches, start -> first message (ms): shell %s; baseline %s'
-          % (' '.join('%.0f' % v for v in shell_first), ' '.join('%.0f' % v for v in base_first)))
-    print('launches, start -> game_ready (ms): shell %s; data folder kept %s; from the folder %s'
-          % (' '.join('%.0f' % v for v in shell_ready), ' '.join('%.0f' % v for v in again_ready),
-             ' '.join('%.0f' % v for v in folder_ready)))
+    print('\n'.join(launches))
     print()
     print_install(*install)
     return 0

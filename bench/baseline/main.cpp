@@ -1,7 +1,9 @@
 // The bare baseline of the round-trip measurement: one QWebEngineView with the same page
 // channel as the shell (same scripts, same worlds) and nothing else. It answers each
-// "get_save_data" with a fixed save-data call carrying the message's callback, prints every
-// other message and the moment the first one arrived; no engine, no bridge, no store.
+// "get_save_data" with a fixed save-data call carrying the message's callback and the first
+// "game_init" with the preloader's start (so that a game's page gets to its "game_ready"),
+// prints every other message and the moment the first one arrived; no engine, no bridge, no
+// store.
 #include "PageChannelScripts.h"
 #include "WebEngineEnvironment.h"
 
@@ -65,6 +67,12 @@ public:
             return;
         }
         printLine(QStringLiteral("BASELINE message ") + text);
+        // Only the handshake's: a flood of them is measured against the shell unanswered.
+        if (!m_preloaderStarted && text.startsWith(QLatin1String("{\"action\":\"game_init\""))) {
+            m_preloaderStarted = true;
+            m_page->runJavaScript(QStringLiteral("vexaToGameStartPreloader()"));
+            return;
+        }
         if (text.contains(QLatin1String("ROUNDTRIP")))
             QCoreApplication::quit();
     }
@@ -86,6 +94,7 @@ private:
     QWebEnginePage* m_page;
     bool m_trace;
     bool m_seenFirst = false;
+    bool m_preloaderStarted = false;
     QElapsedTimer m_clock;
 };
 
