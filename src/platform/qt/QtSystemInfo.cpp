@@ -13,20 +13,30 @@ std::string QtSystemInfo::languageName() const
     return QLocale::languageToString(QLocale::system().language()).toStdString();
 }
 
+QtSystemInfo::QtSystemInfo()
+    : m_deviceModel((QSysInfo::prettyProductName() + QLatin1String(" (") + QSysInfo::currentCpuArchitecture() +
+                     QLatin1Char(')'))
+                        .toStdString())
+{
+}
+
 std::string QtSystemInfo::deviceModel() const
 {
-    return (QSysInfo::prettyProductName() + QLatin1String(" (") + QSysInfo::currentCpuArchitecture() +
-            QLatin1Char(')'))
-        .toStdString();
+    return m_deviceModel;
 }
 
 std::string QtSystemInfo::localDateTimeText() const
 {
-    const QLocale locale = QLocale::system();
-    const QDateTime now = QDateTime::currentDateTime();
-    return (locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
-            locale.toString(now.time(), QLocale::LongFormat))
-        .toStdString();
+    const std::int64_t second = QDateTime::currentMSecsSinceEpoch() / 1000;
+    if (second != m_textSecond) {
+        const QLocale locale = QLocale::system();
+        const QDateTime now = QDateTime::fromSecsSinceEpoch(second);
+        m_dateTimeText = (locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+                          locale.toString(now.time(), QLocale::LongFormat))
+                             .toStdString();
+        m_textSecond = second;
+    }
+    return m_dateTimeText;
 }
 
 std::uint64_t QtSystemInfo::usedHeapBytes() const
