@@ -286,10 +286,13 @@ int main(int argc, char** argv)
     }
     if (!commandLine.options.verbose)
         vexa::keepWebEngineQuiet();
-    // A game with an id names its window after it (the instance of the window's class), as
-    // its package's desktop entry says in StartupWMClass, and tells the desktop its entry.
+    // A game with an id names its window after it (both the instance and the class of the
+    // window's class, which Qt takes from the application's name), as its package's desktop
+    // entry says in StartupWMClass, and tells the desktop its entry. The default data folder
+    // was taken from the shell's own name above, so it stays where it was.
     if (const std::string& id = commandLine.options.platform.game.id; !id.empty()) {
         qputenv("RESOURCE_NAME", QByteArray::fromStdString(id));
+        QApplication::setApplicationName(QString::fromStdString(id));
         QGuiApplication::setDesktopFileName(QString::fromStdString(id));
     }
     // Offscreen there is no F12 to press: --devtools opens the remote port there.

@@ -326,7 +326,8 @@ def case_package_manifest(ctx):
     ctx.shells.append(first)
     first.wait_for(r'^REWARDED ')
     first.wait_for(r'^SCREENSHOT ')
-    expect('"%s"' % STUDIO_ID in window_class(display, 'Star Run'), 'WM_CLASS: %s' % window_class(display, 'Star Run'))
+    expect('= "%s", "%s"' % (STUDIO_ID, STUDIO_ID) in window_class(display, 'Star Run'),
+           'WM_CLASS, instance and class: %s' % window_class(display, 'Star Run'))
     # A window of another client over the game's, then the game launched again.
     game_window = int(window_id(display, 'Star Run'), 16)
     user = XUser(display)

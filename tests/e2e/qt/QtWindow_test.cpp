@@ -12,15 +12,29 @@
 namespace vexa {
 namespace {
 
-TEST(QtWindow, WebViewFillsTheScreenLessTheMargins)
-{
-    QtScreen screen(400, 800, 160);
+// A window of 400 x 800 holding a stand-in for the web view, shown.
+class QtWindowTest : public ::testing::Test {
+protected:
+    QtWindowTest()
+    {
+        window.setWebView(view);
+        window.setWebViewShown(true);
+    }
+    ~QtWindowTest() override
+    {
+        window.setWebView(nullptr);
+        delete view;
+    }
+
+    QtScreen screen{400, 800, 160};
     QtRenderer renderer;
     QtInput input;
-    QtWindow window(screen, renderer, input, false);
+    QtWindow window{screen, renderer, input, false};
     QWidget* view = new QWidget; // stands in for the web view; the window takes it as a child
-    window.setWebView(view);
-    window.setWebViewShown(true);
+};
+
+TEST_F(QtWindowTest, WebViewFillsTheScreenLessTheMargins)
+{
     ASSERT_EQ(view->parentWidget(), &window);
 
     const struct {
@@ -52,19 +66,10 @@ TEST(QtWindow, WebViewFillsTheScreenLessTheMargins)
     EXPECT_TRUE(view->isVisible());
     window.setWebViewShown(true);
     EXPECT_EQ(view->geometry(), QRect(0, 0, 800, 300));
-    window.setWebView(nullptr);
-    delete view;
 }
 
-TEST(QtWindow, PageFullScreenCoversTheMarginsUntilItEnds)
+TEST_F(QtWindowTest, PageFullScreenCoversTheMarginsUntilItEnds)
 {
-    QtScreen screen(400, 800, 160);
-    QtRenderer renderer;
-    QtInput input;
-    QtWindow window(screen, renderer, input, false);
-    QWidget* view = new QWidget;
-    window.setWebView(view);
-    window.setWebViewShown(true);
     window.setWebViewMargins(0, 50, 0, 100);
 
     window.setPageFullScreen(true);
@@ -79,19 +84,10 @@ TEST(QtWindow, PageFullScreenCoversTheMarginsUntilItEnds)
     window.setPageFullScreen(false);
     EXPECT_EQ(window.size(), QSize(400, 800));
     EXPECT_EQ(view->geometry(), QRect(0, 0, 400, 680));
-    window.setWebView(nullptr);
-    delete view;
 }
 
-TEST(QtWindow, WhatATapLandsOnIsFoundAndNamedForAScript)
+TEST_F(QtWindowTest, WhatATapLandsOnIsFoundAndNamedForAScript)
 {
-    QtScreen screen(400, 800, 160);
-    QtRenderer renderer;
-    QtInput input;
-    QtWindow window(screen, renderer, input, false);
-    QWidget* view = new QWidget;
-    window.setWebView(view);
-    window.setWebViewShown(true);
     window.setWebViewMargins(0, 0, 0, 100);
     window.show();
     const QPointF onPage(200, 300), belowPage(200, 750);
@@ -107,8 +103,6 @@ TEST(QtWindow, WhatATapLandsOnIsFoundAndNamedForAScript)
     EXPECT_EQ(window.nameOf(*panel), "the achievements screen");
     panel->hide();
     EXPECT_EQ(window.childTaking(onPage), view);
-    window.setWebView(nullptr);
-    delete view;
 }
 
 } // namespace
