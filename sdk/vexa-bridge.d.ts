@@ -14,6 +14,13 @@ type VexaOrientation = 'portrait' | 'landscape' | (string & {});
 
 type VexaJson = null | boolean | number | string | VexaJson[] | { [member: string]: VexaJson };
 
+/** What loadSave rejects with when the shell could not read the save: its progress may still be there. */
+interface VexaSaveUnreadableError extends Error {
+    name: 'VexaSaveUnreadableError';
+    /** The key asked for. */
+    key: string;
+}
+
 /** Events raised by VexaBridge, one per shell call (see docs/protocol.md). */
 interface VexaBridgeEvents {
     /** vexaToGameStartPreloader(): answer to game_init. */
@@ -30,6 +37,8 @@ interface VexaBridgeEvents {
     sound: (on: boolean) => void;
     /** vexaToGameReceiveSaveData(data, callback): data is the saved value or false. */
     savedata: (data: VexaJson, callback: unknown) => void;
+    /** vexaToGameReceiveSaveDataFailed(callback): the shell could not read that save (not "none"). */
+    savedatafailed: (callback: unknown) => void;
     /** vexaToGameRewardedEnded(earned, callback). */
     rewardedended: (earned: boolean, callback: unknown) => void;
     /** vexaToGamePause(): the application lost focus. */
@@ -110,7 +119,10 @@ interface VexaBridgeApi {
      * backslashes or control characters; false when refused.
      */
     getSaveData(key: string, callbackText: string): boolean;
-    /** The value saved under key, or fallback (default null) when none; a saved false reads as none. */
+    /**
+     * The value saved under key, or fallback (default null) when none; a saved false reads as none.
+     * Rejects with a VexaSaveUnreadableError when the shell could not read the save.
+     */
     loadSave<T = VexaJson>(key: string, fallback?: T): Promise<VexaJson | T>;
     /** {"action":"set_save_data","key":...,"data":<value as JSON>}; false when value has no JSON form. */
     setSaveData(key: string, value: VexaJson): boolean;
@@ -178,6 +190,7 @@ interface Window {
     vexaToGameMute(): void;
     vexaToGameUnmute(): void;
     vexaToGameReceiveSaveData(data: VexaJson, callback: unknown): void;
+    vexaToGameReceiveSaveDataFailed(callback: unknown): void;
     vexaToGameRewardedEnded(earned: boolean, callback: unknown): void;
     vexaToGamePause(): void;
     vexaToGameResume(): void;

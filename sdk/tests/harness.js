@@ -132,11 +132,14 @@ function unquotedMember(text, name) {
     return raw.slice(1, -1);
 }
 
-// The shell's save store and its replies, per the native bridge.
+// The shell's save store and its replies, per the native bridge. A key in
+// unreadable stands for a save the store could not read.
 function makeShell() {
     const records = new Map();
+    const unreadable = new Set();
     return {
         records,
+        unreadable,
         answer(text) {
             const action = unquotedMember(text, 'action');
             if (action === 'set_save_data') {
@@ -146,6 +149,9 @@ function makeShell() {
             if (action === 'get_save_data') {
                 const key = unquotedMember(text, 'key');
                 const callback = unquotedMember(text, 'callback');
+                if (unreadable.has(key))
+                    return "typeof vexaToGameReceiveSaveDataFailed === 'function' && vexaToGameReceiveSaveDataFailed(" +
+                        callback + ')';
                 const data = records.has(key) ? records.get(key) : 'false';
                 return 'vexaToGameReceiveSaveData(' + data + ',' + callback + ')';
             }

@@ -60,6 +60,48 @@ test('two loads in flight are routed to their own promise', async () => {
     assert.deepEqual([await a, await b], [1, 2]);
 });
 
+test('loadSave of a save the shell cannot read rejects, told apart from nothing saved, and may ask again', async () => {
+    const p = makePage();
+    const shell = makeShell();
+    p.bridge.setSaveData('slot', { level: 5 });
+    roundTrip(p, shell);
+    shell.unreadable.add('slot');
+    const failing = p.bridge.loadSave('slot', { level: 1 });
+    const other = p.bridge.loadSave('none', { level: 1 });
+    roundTrip(p, shell);
+    await assert.rejects(failing, (e) => e.name === 'VexaSaveUnreadableError' && e.key === 'slot' &&
+                         e instanceof p.run('Error'));
+    assert.deepEqual(plain(await other), { level: 1 }, 'a load in flight beside it is answered as ever');
+
+    shell.unreadable.delete('slot');
+    const again = p.bridge.loadSave('slot');
+    roundTrip(p, shell);
+    assert.deepEqual(plain(await again), { level: 5 });
+});
+
+test('a failed read calls no data callback and is an event with the evaluated callback', () => {
+    const p = makePage();
+    const shell = makeShell();
+    shell.unreadable.add('slot');
+    const failed = [];
+    p.bridge.on('savedatafailed', (cb) => failed.push(cb));
+    p.run('var got = []; function onSlot(d) { got.push(d); }');
+    p.bridge.getSaveData('slot', 'onSlot');
+    p.bridge.getSaveData('slot', "'mine'");
+    roundTrip(p, shell);
+    assert.equal(p.run('got.length'), 0);
+    assert.deepEqual(failed.map((cb) => typeof cb === 'function' ? cb.name : cb), ['onSlot', 'mine']);
+});
+
+test('a page without the SDK hears nothing of a failed read, and its callback text is not evaluated', () => {
+    const p = makePage({ prelude: 'var evaluated = 0; function cb() {}' });
+    const shell = makeShell();
+    shell.unreadable.add('slot');
+    p.run('delete window.vexaToGameReceiveSaveDataFailed');
+    p.run(shell.answer(JSON.stringify({ action: 'get_save_data', key: 'slot', callback: '(evaluated++, cb)' })));
+    assert.equal(p.run('evaluated'), 0);
+});
+
 test('the callback travels as a single-quoted literal that needs no JSON escape', () => {
     const p = makePage();
     p.bridge.loadSave('k');

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace vexa {
 
@@ -43,11 +44,15 @@ public:
     // The page's own sound (its audio elements, Web Audio), whatever its scripts do.
     virtual void setAudioMuted(bool muted) = 0;
 
-    // A statement that calls the page's global function of that name with no arguments
-    // where the page defines one, and does nothing (no ReferenceError) where it does not.
-    static std::string callIfDefined(const std::string& function)
+    // A statement that calls the page's global function of that name where the page defines
+    // one, and does nothing (no ReferenceError, the arguments' script text not evaluated)
+    // where it does not.
+    static std::string callIfDefined(const std::string& function, std::string_view arguments = {})
     {
-        return "typeof " + function + " === 'function' && " + function + "()";
+        std::string statement = "typeof " + function + " === 'function' && " + function + "(";
+        statement += arguments;
+        statement += ')';
+        return statement;
     }
 };
 

@@ -175,10 +175,13 @@ void onGetSaveData(const Message& m)
         return;
     m.log.line("LOADDATA");
     const std::optional<std::string> data = gameStateManager::loadGame(std::string(*key));
-    // An unreadable save gets no answer: "false" would start the game from nothing, and its
-    // next save would replace the progress the store still holds. The page may ask again.
-    if (!data)
+    // An unreadable save is never answered "false": that would start the game from nothing,
+    // and its next save would replace the progress the store still holds. A page that can
+    // tell the failure hears of it; the others hear nothing and may ask again.
+    if (!data) {
+        callPage(WebView::callIfDefined("vexaToGameReceiveSaveDataFailed", *callback));
         return;
+    }
     std::string statement = "vexaToGameReceiveSaveData(";
     statement.reserve(statement.size() + data->size() + callback->size() + 2);
     statement += *data;

@@ -95,6 +95,10 @@
             if (data === undefined)
                 B.trace('no answer to get_save_data, starting without saved progress');
             return readSave(data);
+        }, function (error) {
+            // The progress may still be on the disk: the shell keeps it from being saved over.
+            B.trace('saved progress unreadable (' + error.message + '), starting without it');
+            return readSave(undefined);
         });
     }
 

@@ -179,16 +179,29 @@
         return post({ action: 'get_save_data', key: String(key), callback: callbackText });
     }
 
+    // What loadSave rejects with when the shell could not read the save: the
+    // progress may still be there, so this is not "nothing saved".
+    function saveUnreadableError(key) {
+        var error = new Error('the save "' + key + '" could not be read; the shell refuses to save over it ' +
+                              'until it has been read');
+        error.name = 'VexaSaveUnreadableError';
+        error.key = key;
+        return error;
+    }
+
     // Resolves with the value saved under key, or with fallback when nothing is
     // saved. The shell answers a missing key with the word false, so a saved
-    // false also reads as "nothing saved".
+    // false also reads as "nothing saved". Rejects with a VexaSaveUnreadableError
+    // when the shell could not read it.
     function loadSave(key, fallback) {
         if (fallback === undefined)
             fallback = null;
+        key = String(key);
         var token = 'vexa-save-' + nextToken++;
-        return new Promise(function (resolve) {
-            pendingLoads[token] = function (data) {
-                resolve(data === false ? fallback : data);
+        return new Promise(function (resolve, reject) {
+            pendingLoads[token] = {
+                received: function (data) { resolve(data === false ? fallback : data); },
+                failed: function () { reject(saveUnreadableError(key)); }
             };
             // A queued request is answered once it reaches a shell, or at once
             // by the standalone imitation.
@@ -396,9 +409,9 @@
     // callback: whatever the page's callback text evaluated to.
     win.vexaToGameReceiveSaveData = function (data, callback) {
         if (typeof callback === 'string' && pendingLoads[callback]) {
-            var settle = pendingLoads[callback];
+            var pending = pendingLoads[callback];
             delete pendingLoads[callback];
-            settle(data);
+            pending.received(data);
         } else if (typeof callback === 'function') {
             try {
                 callback(data);
@@ -407,6 +420,17 @@
             }
         }
         emit('savedata', data, callback);
+    };
+
+    // The shell could not read the save asked for (a disk error that lasted). A
+    // function given as callback is not called: it expects the data.
+    win.vexaToGameReceiveSaveDataFailed = function (callback) {
+        if (typeof callback === 'string' && pendingLoads[callback]) {
+            var pending = pendingLoads[callback];
+            delete pendingLoads[callback];
+            pending.failed();
+        }
+        emit('savedatafailed', callback);
     };
 
     win.vexaToGameRewardedEnded = function (ok, callback) {

@@ -1,6 +1,6 @@
 // Read errors of the preferences database, made by a VFS that fails the real file's
-// reads: a save that cannot be read is never answered as "no save", and the progress
-// it holds survives the game's next save.
+// reads: a save that cannot be read is never answered as "no save" but as a failure the
+// page may hear, and the progress it holds survives the game's next save.
 #include "FailingReadsVfs.h"
 #include "ShellTestSupport.h"
 
@@ -26,6 +26,9 @@ bool startsWith(const std::string& text, const std::string& prefix)
 // but reads no value, so the first load of it reads the disk.
 const std::string kLevel5Data = R"({"level":5,"map":")" + std::string(20000, 'm') + "\"}";
 const std::vector<std::string> kLevel5 = {"vexaToGameReceiveSaveData(" + kLevel5Data + ",cb)"};
+// Evaluated only where the page defines the function, so a page that does not hears nothing.
+const std::vector<std::string> kUnreadable = {
+    "typeof vexaToGameReceiveSaveDataFailed === 'function' && vexaToGameReceiveSaveDataFailed(cb)"};
 
 class SaveReadFaults : public ::testing::Test {
 protected:
@@ -100,11 +103,11 @@ TEST_F(SaveReadFaults, AFailedReadWhileTheStoreOpensIsRetriedAndNothingIsSalvage
     EXPECT_FALSE(loggedStarting(*shell, "PREFS SALVAGED"));
 }
 
-TEST_F(SaveReadFaults, ASaveThatCannotBeReadGetsNoAnswerAndIsNotOverwritten)
+TEST_F(SaveReadFaults, ASaveThatCannotBeReadIsAnsweredAsAFailureAndIsNotOverwritten)
 {
     auto shell = launch();
     m_disk.failReads(-1);
-    EXPECT_EQ(load(*shell), std::vector<std::string>{}) << "no false, no answer at all";
+    EXPECT_EQ(load(*shell), kUnreadable) << "never false, never the data answer";
     EXPECT_GE(m_disk.failedReads(), 3) << "asked again before giving up";
     EXPECT_TRUE(loggedStarting(*shell, "SAVE READ FAILED: slot: "));
 
@@ -129,9 +132,9 @@ TEST_F(SaveReadFaults, TheRefusalLastsUntilAReadSucceedsAndEndsWithTheLaunch)
 {
     auto shell = launch();
     m_disk.failReads(-1);
-    EXPECT_EQ(load(*shell), std::vector<std::string>{});
+    EXPECT_EQ(load(*shell), kUnreadable);
     save(*shell, R"({"level":1})");
-    EXPECT_EQ(load(*shell), std::vector<std::string>{});
+    EXPECT_EQ(load(*shell), kUnreadable);
     save(*shell, R"({"level":2})");
     m_disk.stopFailing();
     shell.reset();
