@@ -168,6 +168,7 @@ bool writeScreenshot(vexa::QtPlatform& platform, const QString& fileName)
 int runShell(QApplication& app, vexa::ShellOptions options, const vexa::ShellFiles& files, vexa::LogLineWriter& out)
 {
     options.platform.bundledHomePage = files.homePage.toStdString();
+    options.platform.audioModule = files.audioModule.toStdString();
     vexa::QtPlatform platform(options.platform);
     // A game with an id is one window: later launches bring this one forward (main).
     vexa::SingleInstance single;

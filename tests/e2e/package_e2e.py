@@ -76,7 +76,7 @@ def vexa_shell_command(pid):
     return []
 
 
-def run_launcher(ctx, launcher, tree, label, env=None):
+def run_launcher(ctx, launcher, tree, label, env=None, extra=()):
     """Starts the launcher from a folder of its own with its own data home; returns the
     running shell once the game is ready, having checked where its files came from and went."""
     data_home = os.path.join(ctx.tmp, 'data-' + label)
@@ -84,7 +84,7 @@ def run_launcher(ctx, launcher, tree, label, env=None):
     os.makedirs(cwd)
     started = time.monotonic()
     shell = Shell(launcher, None, None, env=dict({'XDG_DATA_HOME': data_home}, **(env or {})),
-                  cwd=cwd)
+                  cwd=cwd, extra=extra)
     ctx.shells.append(shell)
     shell.wait_for(r'^game_ready:english$')
     print('%s: launcher start to game_ready %.2f s' % (label, time.monotonic() - started))
@@ -103,9 +103,34 @@ def run_launcher(ctx, launcher, tree, label, env=None):
     return shell
 
 
+def sound_script(ctx, after, then=()):
+    """A --script that presses the settings button, making the shell's first sound, once a
+    line matching after was logged and the events then have run."""
+    script = os.path.join(ctx.tmp, 'sound.txt')
+    events = ['wait-log %s %d' % (after, WAIT_SECONDS)] + list(then) + ['press Config']
+    with open(script, 'w') as f:
+        f.writelines('0 %s\n' % event for event in events)
+    return ['--script', script]
+
+
+def expect_sound_module_opened(shell, shell_dir):
+    """The sound module of the shell installed in shell_dir (lib/ID) opened at the first
+    sound, and Qt Multimedia with it."""
+    module = os.path.join(os.path.realpath(shell_dir), 'lib', 'vexa-shell', 'libvexa-audio.so')
+    shell.wait_for(r'^TRACE \S+ sound module ')
+    opened = shell.matching(r'^TRACE \S+ sound module ')[0].split(' ', 4)[-1]
+    expect(os.path.realpath(opened) == module and not shell.matching(r'without sound'),
+           'sound module: %s' % shell.matching(r'sound'))
+    shells = [pid for pid in pids_below(shell.proc.pid) if exe_of(pid).endswith('/vexa-shell')]
+    expect(shells, 'no vexa-shell process below the launcher')
+    expect(any('/libQt6Multimedia.so' in f for f in mapped_files(shells[0])),
+           'Qt Multimedia is not mapped after the first sound')
+
+
 def case_package(ctx):
-    """The .deb's fields, its extracted launcher offscreen, its desktop entry; the .tar.gz
-    unpacked elsewhere and run on an X server, whose window bears the game's name."""
+    """The .deb's fields, its extracted launcher offscreen, its desktop entry, its sound
+    module opened at the first sound; the .tar.gz unpacked elsewhere and run on an X server,
+    whose window bears the game's name."""
     for program in ('dpkg-deb', 'desktop-file-validate'):
         expect(shutil.which(program), '%s is not installed' % program)
     deb, archive = package_demo(ctx)
@@ -117,7 +142,8 @@ def case_package(ctx):
     for field, value in expected.items():
         expect(fields.get(field) == value, '%s is %r, not %r' % (field, fields.get(field), value))
     depends = [d.split()[0] for d in fields.get('Depends', '').split(', ')]
-    for needed in ('libqt6webenginewidgets6', 'libqt6webenginecore6-bin', 'libqt6widgets6', 'libsqlite3-0'):
+    for needed in ('libqt6webenginewidgets6', 'libqt6webenginecore6-bin', 'libqt6widgets6', 'libsqlite3-0',
+                   'libqt6multimedia6'):
         expect(needed in depends, 'Depends lacks %s: %s' % (needed, fields.get('Depends')))
     expect(fields.get('Description', '').startswith(GAME_NAME), 'Description: %r' % fields.get('Description'))
 
@@ -139,7 +165,9 @@ def case_package(ctx):
     expect(os.access(os.path.join(tree, 'games', keys.get('Exec', '')), os.X_OK), 'Exec=%r' % keys.get('Exec'))
     expect(os.path.isfile(os.path.join(tree, 'share', 'pixmaps', keys.get('Icon', '') + '.png')),
            'Icon=%r' % keys.get('Icon'))
-    deb_shell = run_launcher(ctx, os.path.join(tree, 'games', GAME_ID), tree, 'deb')
+    deb_shell = run_launcher(ctx, os.path.join(tree, 'games', GAME_ID), tree, 'deb',
+                             extra=sound_script(ctx, '^game_ready:'))
+    expect_sound_module_opened(deb_shell, os.path.join(tree, 'lib', GAME_ID))
     deb_shell.stop()
 
     unpacked = os.path.join(ctx.tmp, 'elsewhere')
@@ -419,9 +447,10 @@ def mapped_files(pid):
 
 def case_package_portable(ctx):
     """The portable archive carries its own Qt: unpacked and run with the system's Qt hidden
-    (under bwrap), it reaches the game's page and saves, every Qt library the shell maps
-    and the web engine's helper being the archive's; the Debian package's shell cannot
-    start there at all."""
+    (under bwrap), it reaches the game's page and saves, and plays a sound, every Qt
+    library the shell maps (Qt Multimedia, opened by the sound module, among them) and the
+    web engine's helper being the archive's; the Debian package's shell cannot start there
+    at all."""
     expect(shutil.which('bwrap'), 'bwrap is not installed')
     game = os.path.join(ctx.tmp, 'saves')
     shutil.copytree(os.path.join(PAGES, 'saves'), game)
@@ -455,10 +484,15 @@ def case_package_portable(ctx):
         f.write('#!/bin/sh\nexec %s "$@"\n' % ' '.join(shlex.quote(a) for a in qt_hidden(
             [os.path.join(tree, 'games', STUDIO_ID)])))
     os.chmod(hidden, 0o755)
-    shell = Shell(hidden, None, None, env={'XDG_DATA_HOME': data_home})
+    # The page never says it is ready, which brings the settings button: the script says it for it.
+    ready = 'eval window.vexaShell.postMessage(\'{"action":"game_ready"}\')'
+    shell = Shell(hidden, None, None, env={'XDG_DATA_HOME': data_home},
+                  extra=sound_script(ctx, '^E2E DONE$', then=[ready]))
     ctx.shells.append(shell)
     shell.wait_for(r'^E2E DONE$')
     expect(shell.matching(r'^READBACK '), 'no save read back: %s' % shell.log_tail())
+    # Qt Multimedia among the shell's Qt below, from the archive too.
+    expect_sound_module_opened(shell, os.path.join(tree, 'lib', STUDIO_ID))
     shells = [pid for pid in pids_below(shell.proc.pid) if exe_of(pid).endswith('/vexa-shell')]
     expect(shells, 'no vexa-shell process below the launcher')
     qt_files = [f for f in mapped_files(shells[0]) if 'libQt6' in f]

@@ -1222,6 +1222,78 @@ def case_press_button(ctx):
     shell.stop()
 
 
+# The sound module and what it brings with it: Qt Multimedia, the sound server's client, codecs.
+SOUND_LIBRARIES = re.compile(r'/(libvexa-audio|libQt6Multimedia|libpulse|libsndfile|libFLAC|libvorbis|libmpg123)[.-]')
+
+
+def mapped_sound_libraries(shell):
+    with open('/proc/%d/maps' % shell.proc.pid) as f:
+        return sorted({line.split()[-1] for line in f if SOUND_LIBRARIES.search(line)})
+
+
+def copied_shell(ctx, name, module):
+    """vexa-shell in a build tree of its own under ctx.tmp, with the shell's files and, as
+    its sound module, module's bytes (None: no module at all)."""
+    folder = os.path.join(ctx.tmp, name)
+    os.makedirs(folder)
+    exe = os.path.join(folder, 'vexa-shell')
+    try:
+        os.link(ctx.exe, exe)
+    except OSError:
+        shutil.copy2(ctx.exe, exe)
+    here = os.path.dirname(os.path.realpath(ctx.exe))
+    for files in ('assets', 'home'):
+        os.symlink(os.path.realpath(os.path.join(here, files)), os.path.join(folder, files))
+    if module is not None:
+        with open(os.path.join(folder, 'libvexa-audio.so'), 'wb') as f:
+            f.write(module)
+    return exe
+
+
+def case_sound_module(ctx):
+    """The sound module and Qt Multimedia are not loaded for the first page message, nor once
+    the page is shown: the first sound (a native button's press) opens them. A shell whose
+    module is missing or is not a library plays its game silent, says so once, and the
+    presses still reach the page."""
+    shell = ctx.start('buttons', extra=['--device', '1080x1920@420'])
+    shell.wait_for(r'^CallFromJS\[')
+    at_first_message = mapped_sound_libraries(shell)
+    shell.wait_for(r'^TRACE \S+ setVisible true$')
+    expect(not at_first_message and not mapped_sound_libraries(shell),
+           'loaded before any sound: %s' % (at_first_message or mapped_sound_libraries(shell)))
+    shell.stop()
+
+    script = os.path.join(ctx.tmp, 'events.txt')
+    with open(script, 'w') as f:
+        f.write('0 wait-shown\n'
+                '0 press but_pause\n'
+                '0 press but_pause\n')
+    shell = ctx.start('buttons', data_dir=os.path.join(ctx.tmp, 'data-sound'),
+                      extra=['--device', '1080x1920@420', '--script', script])
+    module = os.path.join(os.path.dirname(os.path.realpath(ctx.exe)), 'libvexa-audio.so')
+    shell.wait_for(r'^TRACE \S+ sound module %s$' % re.escape(module))
+    shell.wait_for(r'^PAUSE TAPPED$', count=2)
+    mapped = mapped_sound_libraries(shell)
+    expect(any(f.endswith('/libvexa-audio.so') for f in mapped) and any('/libQt6Multimedia.so' in f for f in mapped),
+           'after a sound: %s' % mapped)
+    expect(len(shell.matching(r'^TRACE \S+ sound module ')) == 1 and not shell.matching(r'without sound'),
+           'the module opened: %s' % shell.matching(r'sound'))
+    shell.stop()
+
+    for name, module_bytes, why in [('missing', None, 'cannot open shared object file'),
+                                    ('not-a-library', b'not a library\n', 'libvexa-audio.so')]:
+        exe = copied_shell(ctx, 'shell-' + name, module_bytes)
+        shell = Shell(exe, os.path.join(ctx.pages, 'buttons'), os.path.join(ctx.tmp, 'data-' + name),
+                      extra=['--device', '1080x1920@420', '--script', script])
+        ctx.shells.append(shell)
+        shell.wait_for(r'^PAUSE TAPPED$', count=2)
+        said = shell.matching(r'^QtAudio: the game plays without sound: ')
+        expect(len(said) == 1 and why in said[0] and os.path.dirname(exe) in said[0],
+               '%s module: %s' % (name, shell.matching(r'sound')))
+        expect(not shell.matching(r'^Cannot play '), '%s module: %s' % (name, shell.matching(r'^Cannot play ')))
+        expect(shell.stop() == 0, '%s module: the shell ended with %s' % (name, shell.proc.returncode))
+
+
 def case_settings_sound(ctx):
     """The settings panel, opened by its button over the page, hides the page; its sound
     switch pressed twice by name mutes and unmutes the page, and its close button brings
@@ -2681,6 +2753,7 @@ CASES = {
     'devtools-port': case_devtools_port,
     'overlay-button': case_overlay_button,
     'press-button': case_press_button,
+    'sound-module': case_sound_module,
     'settings-sound': case_settings_sound,
     'back-menu': case_back_menu,
     'plain-game': case_plain_game,

@@ -15,7 +15,8 @@ The tree, under /usr in the .deb and under the archive's top folder in the .tar.
 
     games/ID                       the launcher: finds everything below from where it lies
     lib/ID/                        the shell as `cmake --install` lays it out
-                                   (bin/vexa-shell, share/vexa-shell/assets and home)
+                                   (bin/vexa-shell, share/vexa-shell/assets and home,
+                                   lib/vexa-shell/libvexa-audio.so: its sound module)
     share/ID/game/                 the game's page files, a plain folder
     share/applications/ID.desktop  the desktop entry
     share/icons/hicolor/*/apps/ID.png  its icon at 48, 64, 128 and 256 pixels
@@ -394,9 +395,14 @@ def make_packages(args, work):
 
 def portable_archive(args, tree, work):
     """The tree with its own Qt, as ID-VERSION/ in a .tar.gz."""
-    qt = os.path.join(tree, 'lib', args.id, 'qt')
+    shell = os.path.join(tree, 'lib', args.id)
+    qt = os.path.join(shell, 'qt')
+    # The sound module is opened at the first sound, not linked: its libraries are looked up too.
+    modules = os.path.join(shell, 'lib', 'vexa-shell')
+    binaries = [os.path.join(shell, 'bin', 'vexa-shell')]
+    binaries += [os.path.join(modules, f) for f in sorted(os.listdir(modules)) if f.endswith('.so')]
     try:
-        bundled = portable_qt.bundle(os.path.join(tree, 'lib', args.id, 'bin', 'vexa-shell'), qt)
+        bundled = portable_qt.bundle(binaries, qt)
     except portable_qt.BundleError as error:
         raise PackageError('the portable archive\'s Qt: %s' % error)
     # Each bundled part's licence, as its Debian package states it.

@@ -1,5 +1,5 @@
-"""The Qt a portable archive carries: the libraries the shell and the web engine's helper
-process load (found with ldd), Qt's plugins, QtWebEngineProcess and the web engine's
+"""The Qt a portable archive carries: the libraries the shell, its sound module and the web
+engine's helper process load (found with ldd), Qt's plugins, QtWebEngineProcess and the web engine's
 resources and locales, laid out below one folder that the launcher points Qt at.
 
 What is left to the host: the C library family (glibc of the build machine or newer) and
@@ -45,8 +45,9 @@ def libraries_of(binary):
     return found
 
 
-def bundle(shell, target):
-    """Fills target with the Qt of the shell binary; the Debian packages the files came from."""
+def bundle(shell_binaries, target):
+    """Fills target with the Qt of the shell's binaries (its executable and the modules it
+    opens); the Debian packages the files came from."""
     plugins, libexec = qt_path('QT_INSTALL_PLUGINS'), qt_path('QT_INSTALL_LIBEXECS')
     data, translations = qt_path('QT_INSTALL_DATA'), qt_path('QT_INSTALL_TRANSLATIONS')
     helper = os.path.join(libexec, 'QtWebEngineProcess')
@@ -54,7 +55,7 @@ def bundle(shell, target):
         raise BundleError('no %s: install libqt6webenginecore6-bin' % helper)
     os.makedirs(os.path.join(target, 'libexec'))
     shutil.copy2(helper, os.path.join(target, 'libexec'))
-    binaries = [shell, helper]
+    binaries = list(shell_binaries) + [helper]
     for folder in PLUGIN_FOLDERS:
         source = os.path.join(plugins, folder)
         if os.path.isdir(source):

@@ -1,67 +1,39 @@
 #pragma once
-// Sound with Qt Multimedia. Short WAV clips play through QSoundEffect (low latency);
-// other formats through a QMediaPlayer with its own QAudioOutput. Every voice plays
-// at its own volume times the device's master volume.
+// The shell's sound. Qt Multimedia and the codecs and sound server clients it brings
+// (a dozen libraries) live in the sound module (audio/AudioModule.h), which this device
+// opens at the first voice instead of the shell loading them before its first frame: a
+// launch pays for them only once it plays a sound. A module that is missing or does not
+// open leaves the game silent, said once in the log: its voices play nothing.
 #include "Audio.h"
 
 #include <QString>
 
 #include <memory>
-#include <vector>
-
-class QAudioOutput;
-class QMediaPlayer;
-class QSoundEffect;
 
 namespace vexa {
 
-class QtAudioDevice;
-
-class QtAudioVoice final : public AudioVoice {
-public:
-    QtAudioVoice(QtAudioDevice& device, const QString& file);
-    ~QtAudioVoice() override;
-
-    void play() override;
-    void stop() override;
-    bool isPlaying() const override;
-    void setVolume(float volume) override;
-    void setLoop(bool loop) override;
-
-    // The volume this voice is handed to Qt at: its own times the master volume.
-    float outputVolume() const { return m_outputVolume; }
-
-private:
-    friend class QtAudioDevice;
-    void applyVolume();
-
-    QtAudioDevice* m_device; // non-owning; m_alive says whether it still exists
-    std::weak_ptr<bool> m_alive;
-    float m_volume = 1;
-    // Kept here, not read back: without an audio device a sound effect whose sample
-    // was already cached makes a sink at once that ignores every later volume.
-    float m_outputVolume = 1;
-    std::unique_ptr<QSoundEffect> m_effect;
-    std::unique_ptr<QAudioOutput> m_output;
-    std::unique_ptr<QMediaPlayer> m_player;
-};
-
 class QtAudioDevice final : public AudioDevice {
 public:
-    QtAudioDevice();
+    // The sound module's file; empty: there is none.
+    explicit QtAudioDevice(QString modulePath);
     ~QtAudioDevice() override;
 
+    // Null for a file that is not there, as before the module is asked.
     std::unique_ptr<AudioVoice> createVoice(const std::string& filePath) override;
     void setMasterVolume(float volume) override;
     float masterVolume() const override { return m_masterVolume; }
 
-private:
-    friend class QtAudioVoice;
-    void forget(QtAudioVoice* voice);
+    // Whether the module was opened and made its device (at the first voice).
+    bool moduleOpen() const { return m_module != nullptr; }
 
+private:
+    // The module's device, opened on the first call; null when it cannot be.
+    AudioDevice* module();
+
+    QString m_modulePath;
+    bool m_moduleTried = false;
+    std::unique_ptr<AudioDevice> m_module;
     float m_masterVolume = 1;
-    std::vector<QtAudioVoice*> m_voices; // non-owning: each voice removes itself when destroyed
-    std::shared_ptr<bool> m_alive;
 };
 
 } // namespace vexa

@@ -63,6 +63,7 @@ QtPlatform::QtPlatform(QtPlatformOptions options)
       m_pageDir(m_dataDir + "/page"),
       m_lock(m_dataDir),
       m_screen(shownScreen(m_options).device.width, shownScreen(m_options).device.height, shownScreen(m_options).device.dpi),
+      m_audio(QString::fromStdString(m_options.audioModule)),
       m_ads(m_options.game.ads.test, m_screen)
 {
     // Where the database always was, so existing players keep their saves.

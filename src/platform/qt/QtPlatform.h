@@ -1,7 +1,8 @@
 #pragma once
 // The desktop backend on Qt 6: a window showing the device screen, the engine's scene
-// drawn with QPainter under a Qt WebEngine view, Qt Multimedia sound, QLocale's
-// language, links through QDesktopServices, the preferences store in the data folder.
+// drawn with QPainter under a Qt WebEngine view, Qt Multimedia sound (a module opened at
+// the first sound), QLocale's language, links through QDesktopServices, the preferences
+// store in the data folder.
 // Everything is created and called on the Qt main thread (only the preferences database
 // is opened on a worker, see prefs()). The platform must outlive the engine and the web
 // views it made.
@@ -50,6 +51,8 @@ struct QtPlatformOptions {
     std::string gameResourceFolder = ":/game";
     // The home page of games installed with the shell, as a URL; "" = none.
     std::string bundledHomePage;
+    // The sound module's file (QtAudio.h), opened at the first sound; "" = none, no sound.
+    std::string audioModule;
     // A developer's keys in the window: F12 for DevTools, F5 and Ctrl+R to reload.
     QtDevTools::Keys developerKeys;
     // The game folder watched after the launch (Platform::watchesGameFolder).

@@ -1,5 +1,6 @@
 // Where vexa-shell finds its own files: beside itself (a build tree), else in
-// ../share/vexa-shell (an install prefix), wherever the whole tree was moved.
+// ../share/vexa-shell and ../lib/vexa-shell (an install prefix), wherever the whole tree
+// was moved.
 #include "ShellFiles.h"
 #include "TempFolder.h"
 
@@ -21,6 +22,7 @@ struct Layout {
     const char* executableDir;      // below the tree's root
     const char* assets;             // expected, below the root; null = not found
     const char* homePage;           // expected file, below the root; "" = none
+    const char* audioModuleDir;     // expected, below the root, found with the assets
 };
 
 void PrintTo(const Layout& layout, std::ostream* os)
@@ -47,6 +49,9 @@ TEST_P(ShellFilesLayout, FindsTheAssetsAndTheHomePageFromTheExecutablesFolder)
     ASSERT_TRUE(found);
     EXPECT_EQ(std::filesystem::path(found->assetsDir.toStdString()).lexically_normal(),
               std::filesystem::path(root + "/" + GetParam().assets).lexically_normal());
+    EXPECT_EQ(std::filesystem::path(found->audioModule.toStdString()).lexically_normal(),
+              std::filesystem::path(root + "/" + GetParam().audioModuleDir + "/" VEXA_AUDIO_MODULE_FILE)
+                  .lexically_normal());
     if (*GetParam().homePage == '\0') {
         EXPECT_TRUE(found->homePage.isEmpty()) << found->homePage.toStdString();
     } else {
@@ -61,16 +66,18 @@ INSTANTIATE_TEST_SUITE_P(
     Layouts, ShellFilesLayout,
     ::testing::Values(
         Layout{"BuildTree", {"build/assets/scenes/main.json", "build/home/index.html"}, "build", "build/assets",
-               "build/home/index.html"},
+               "build/home/index.html", "build"},
         Layout{"InstallPrefix", {"share/vexa-shell/assets/scenes/main.json", "share/vexa-shell/home/index.html"},
-               "bin", "share/vexa-shell/assets", "share/vexa-shell/home/index.html"},
+               "bin", "share/vexa-shell/assets", "share/vexa-shell/home/index.html", "lib/vexa-shell"},
+        // The module goes with the assets' layout, not with the first module on the disk.
         Layout{"BesideWinsOverShare",
                {"bin/assets/scenes/main.json", "share/vexa-shell/assets/scenes/main.json",
-                "share/vexa-shell/home/index.html"},
-               "bin", "bin/assets", ""},
-        Layout{"NoHomePage", {"share/vexa-shell/assets/scenes/main.json"}, "bin", "share/vexa-shell/assets", ""},
-        Layout{"HomeWithoutAssetsIsNotAShell", {"share/vexa-shell/home/index.html"}, "bin", nullptr, ""},
-        Layout{"Nothing", {}, "bin", nullptr, ""}),
+                "share/vexa-shell/home/index.html", "lib/vexa-shell/" VEXA_AUDIO_MODULE_FILE},
+               "bin", "bin/assets", "", "bin"},
+        Layout{"NoHomePage", {"share/vexa-shell/assets/scenes/main.json"}, "bin", "share/vexa-shell/assets", "",
+               "lib/vexa-shell"},
+        Layout{"HomeWithoutAssetsIsNotAShell", {"share/vexa-shell/home/index.html"}, "bin", nullptr, "", ""},
+        Layout{"Nothing", {}, "bin", nullptr, "", ""}),
     [](const auto& info) { return info.param.name; });
 
 } // namespace
