@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,8 @@ std::string oneLine(const std::string& text)
 {
     if (text.empty())
         return "must not be empty";
+    if (text.find_first_not_of(' ') == std::string::npos)
+        return "must not be blank";
     for (const char c : text)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
             return "must be one line without control characters";
@@ -198,11 +201,18 @@ FieldReader flag(bool GameConfig::*member)
 }
 
 // Reads every member of an object through its table; problems get the field's full name.
+// A field given twice is refused: JSON readers differ on which one counts (the packager's
+// takes the last), and the window developed in must be the one that ships.
 void readObject(const JsonValue& object, const std::string& prefix, const std::vector<Field>& fields,
                 GameConfig& config, std::vector<std::string>& problems)
 {
+    std::set<std::string, std::less<>> seen;
     for (const auto& [name, value] : object.members()) {
         const std::string where = prefix + name;
+        if (!seen.insert(std::string(name)).second) {
+            problems.push_back(where + ": given twice");
+            continue;
+        }
         const Field* field = nullptr;
         for (const Field& candidate : fields)
             if (name == candidate.name)

@@ -25,6 +25,15 @@ class ManifestError(Exception):
     """Every problem of a manifest, one line each: "FIELD: WHY"."""
 
 
+class Members(dict):
+    """An object of the manifest, with the names it gave more than once (the dict keeps the last)."""
+
+    def __init__(self, pairs):
+        super().__init__(pairs)
+        names = [name for name, _ in pairs]
+        self.twice = [name for i, name in enumerate(names) if name in names[:i]]
+
+
 def type_name(value):
     if isinstance(value, bool):
         return 'true or false'
@@ -43,6 +52,8 @@ def shown(value):
 def one_line(text):
     if not text:
         return 'must not be empty'
+    if not text.strip(' '):
+        return 'must not be blank'
     if any(ord(c) < 0x20 or ord(c) == 0x7f for c in text):
         return 'must be one line without control characters'
     return None
@@ -141,6 +152,9 @@ def check_value(where, value, rule, whole, problems):
 
 def check_object(prefix, value, rule, whole, problems):
     known = rule['properties']
+    # Refused as vexa-shell refuses it: JSON readers differ on which of the two counts.
+    for name in getattr(value, 'twice', []):
+        problems.append('%s%s: given twice' % (prefix, name))
     for name, member in value.items():
         if name not in known:
             problems.append('%s%s: unknown field (the fields here: %s)' % (prefix, name, ', '.join(known)))
@@ -156,7 +170,8 @@ def read(game_folder):
     try:
         with open(path, 'rb') as f:
             text = f.read().decode('utf-8')
-        manifest = json.loads(text, parse_constant=lambda name: (_ for _ in ()).throw(ValueError(name)))
+        manifest = json.loads(text, parse_constant=lambda name: (_ for _ in ()).throw(ValueError(name)),
+                              object_pairs_hook=Members)
     except (UnicodeDecodeError, ValueError) as error:
         raise ManifestError('not JSON: %s' % error)
     if not isinstance(manifest, dict):
