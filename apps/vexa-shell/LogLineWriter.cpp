@@ -48,6 +48,10 @@ struct LogLineWriter::State {
     std::size_t inFlight = 0;    // bytes taken by the thread and not yet written
     std::size_t lostSinceNote = 0;
     std::size_t lost = 0;
+    // The thread is asked to look at the queue now.
+    bool wake = false;
+    // The thread has just written and looks at the queue again within kLinger by itself.
+    bool lingering = false;
     bool finishing = false;
     bool done = false;
     bool readerGone = false;     // a write failed for good (EPIPE): nothing more is queued
@@ -102,11 +106,12 @@ void LogLineWriter::line(std::string_view text)
         state.appendLostNote();
         state.queued.append(text);
         state.queued += '\n';
-        // The thread waits only for an empty queue, so one wake serves every line after it.
+        // One wake serves every line queued before the thread looks.
         if (std::this_thread::get_id() == state.batchingThread)
             wake = before < state.batchBytes && state.queued.size() >= state.batchBytes;
         else
-            wake = before == 0;
+            wake = !state.wake;
+        state.wake = state.wake || wake;
     }
     if (wake)
         state.changed.notify_all();
@@ -118,7 +123,10 @@ void LogLineWriter::release()
     bool wake;
     {
         std::lock_guard lock(state.mutex);
-        wake = !state.queued.empty();
+        // A lingering thread takes the batch without being woken: the wake, a system call
+        // that makes the other thread run, cost the loop more than the pass it ends.
+        wake = !state.queued.empty() && !state.lingering && !state.wake;
+        state.wake = state.wake || wake;
     }
     if (wake)
         state.changed.notify_all();
@@ -162,13 +170,26 @@ void LogLineWriter::writeLoop(std::shared_ptr<State> shared)
 {
     State& state = *shared;
     std::string batch;
+    bool wrote = false;
     for (;;) {
         {
             std::unique_lock lock(state.mutex);
             state.inFlight = 0;
             state.changed.notify_all();
-            state.changed.wait(lock, [&] { return !state.queued.empty() || state.finishing; });
-            if (state.queued.empty()) {
+            auto asked = [&] { return state.wake || state.finishing; };
+            if (wrote) {
+                // A busy loop's next batch comes soon: taken after a short wait, it needs no wake.
+                state.lingering = true;
+                state.changed.wait_for(lock, kLinger, asked);
+                state.lingering = false;
+            }
+            if (state.queued.empty())
+                state.changed.wait(lock, asked);
+            state.wake = false;
+            wrote = !state.queued.empty();
+            if (!wrote) {
+                if (!state.finishing)
+                    continue;
                 state.done = true;
                 state.changed.notify_all();
                 return;

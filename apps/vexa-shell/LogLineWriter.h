@@ -7,8 +7,10 @@
 //
 // The thread that made the writer says when its batch of lines is complete (release(), which
 // its event loop calls as it goes to wait): the writing thread is woken once per batch, not
-// once per line, and a batch grown large leaves without waiting. Other threads' lines leave
-// at once.
+// once per line, and a batch grown large leaves without waiting. After a write the writing
+// thread looks at the queue again within kLinger by itself, so batches released meanwhile
+// (a busy loop's) need no wake at all: they leave at most kLinger late. Other threads' lines
+// leave at once.
 #include <chrono>
 #include <cstddef>
 #include <memory>
@@ -38,6 +40,7 @@ public:
     void release();
     // Queued lines of the batching thread past this many bytes leave without a release().
     static constexpr std::size_t kBatchBytes = 64 * 1024;
+    static constexpr std::chrono::milliseconds kLinger{1};
 
     // Lets the queued lines out within wait; later lines are dropped. False when the reader
     // did not take them in time: the thread is left blocked in its write and ends with the

@@ -148,6 +148,12 @@ TEST(LogLineWriter, ABatchLeavesAtReleaseOrWhenLargeAndOtherThreadsLinesAtOnce)
     writer.release();
     EXPECT_EQ(readLine(), numbered(0));
     EXPECT_EQ(readLine(), numbered(1));
+    // Released just after a write, while the thread lingers after it: taken without a wake.
+    for (int batch = 2; batch < 6; ++batch) {
+        writer.line(numbered(batch));
+        writer.release();
+        EXPECT_EQ(readLine(), numbered(batch));
+    }
 
     std::thread([&] { writer.line("from another thread"); }).join();
     EXPECT_EQ(readLine(), "from another thread");
