@@ -40,9 +40,8 @@ index.html; 20 MB) is installed by vexa-shell into a fresh data folder, from its
 web-view call ("setVisible false", before the listing) to its "loadUrl" of the installed page
 (the --trace clock), next to `cp -r` of the same folder in the same run, the two taking
 turns; both on the system's temporary folder (a disk, where data folders live), not on a
-memory file system. The shell's figure includes the frame that index.html's load waits
-for, as the install routine reads it through the URL loader (it runs as soon as the read
-is done).
+memory file system. The shell reads a folder's files directly, index.html too, within
+one frame.
 
     measure_roundtrip.py [--build build/release] [--trips 10000] [--rounds 5] [--launches 5]
                          [--install-rounds 9] [--install-only] [--start-only]
@@ -419,7 +418,7 @@ def main():
             # As a player starts it every later time: saves and the page's storage already there.
             (ready,), _, _ = measure_start(shell_command(build, demo_data), env, [r'^game_ready:'])
             again_ready.append(ready)
-            # The same demo as a plain folder (--game): its files are read, not loaded frame by frame.
+            # The same demo as a plain folder (--game): its files are read, not loaded.
             (ready,), _, _ = measure_start(shell_command(build, data_dir(), game=DEMO_DIR), env, [r'^game_ready:'])
             folder_ready.append(ready)
         start_rows = [
@@ -486,8 +485,9 @@ def main():
           % (ratio(base['median'], plain['median']), ratio(shell['median'], plain['median'])))
     print()
     print('*  against the baseline showing the demo\'s folder. The shell installs the page files first: the')
-    print('   embedded demo through the URL loader, one frame per file (run as soon as its read is done),')
-    print('   as a phone\'s package is read; a --game folder with plain reads, all in one frame.')
+    print('   embedded demo through the URL loader, as a phone\'s package is read, its loads started')
+    print('   several files ahead and waited for only while not done; a --game folder with plain reads,')
+    print('   all in one frame.')
     print('** the shell on its demo game, the baseline on the demo\'s folder, both up to a second after')
     print('   the last awaited line')
     for label, figures in (('vexa-shell', shell), ('baseline', base)):

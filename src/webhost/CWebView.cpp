@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <deque>
 
 namespace vexa {
 
@@ -21,13 +22,54 @@ constexpr const char* kStoreDetailsPage = "https://play.google.com/store/apps/de
 
 // Steps 5.4-5.5 and 6 after a load: a failed load has no page file in it, so nothing is
 // written for it.
-Result<void> installLoaded(PageInstaller& installer, const std::string& relative, const UrlLoad& load,
-                           const FileStamp& source)
+Result<void> installLoaded(PageInstaller& installer, const std::string& relative, const UrlLoad& load)
 {
     if (!load.error().empty())
         return Error{installer.sourceOf(relative) + ": " + load.error()};
-    return installer.install(relative, load.bytes(), source);
+    // Nothing tells that a loaded file is the one copied before: no source stamp to keep.
+    return installer.install(relative, load.bytes(), FileStamp{});
 }
+
+// The loads of a package read through loads, started a few files ahead of the one being
+// installed, so that small files arrive together instead of one per frame; taken in the
+// order they were asked for.
+class LoadsAhead {
+public:
+    static constexpr std::size_t kAhead = 16;
+
+    LoadsAhead(UrlLoader& loader, const PageInstaller& installer, std::vector<std::string> relatives)
+        : m_loader(loader), m_installer(installer), m_relatives(std::move(relatives))
+    {
+        topUp();
+    }
+
+    // The load of the next path in order.
+    std::shared_ptr<UrlLoad> next()
+    {
+        std::shared_ptr<UrlLoad> load = std::move(m_started.front());
+        m_started.pop_front();
+        topUp();
+        return load;
+    }
+
+private:
+    void topUp()
+    {
+        while (m_started.size() < kAhead && m_nextToStart < m_relatives.size())
+            m_started.push_back(m_loader.load(m_installer.sourceOf(m_relatives[m_nextToStart++])));
+    }
+
+    UrlLoader& m_loader;
+    const PageInstaller& m_installer;
+    std::vector<std::string> m_relatives;
+    std::deque<std::shared_ptr<UrlLoad>> m_started;
+    std::size_t m_nextToStart = 0;
+};
+
+// Files installed without a pause, until these bounds are passed: then a frame, so that the
+// loading screen shows the progress of a long install.
+constexpr std::size_t kSliceBytes = 1 << 20;
+constexpr int kSliceFiles = 64;
 
 // What the player can be told about a failed install, after "could not be installed"; ""
 // when the failure says nothing a player could act on.
@@ -116,45 +158,76 @@ Routine CWebView::_startRoutine()
     PageInstaller installer(platform.files(), platform.packageAssets().streamingAssetsPath(),
                             platform.persistentDataPath(), [&log](const std::string& line) { log.line(line); });
     installer.begin(fileList);
-    // Judged before any copy, so that an index.html copied with the list is still written last.
-    const bool indexWhole = installer.isInstalled("index.html");
-    // 5. Every listed file, progress first; only what changed since the last install is copied.
+    const bool throughLoads = installer.readsThroughLoads();
+    if (!installer.isInstalled("index.html") && !installer.mayInstall("index.html")) {
+        installer.finish();
+        failInstall(Error{"index.html cannot be read from the game's folder"});
+        co_return;
+    }
+    // A package read through loads: every file it installs, index.html last.
+    std::vector<std::string> loaded;
+    if (throughLoads) {
+        for (const std::string& relative : fileList)
+            if (relative != "index.html" && installer.mayInstall(relative))
+                loaded.push_back(relative);
+        loaded.push_back("index.html");
+    }
+    LoadsAhead loads(platform.urlLoader(), installer, std::move(loaded));
+    std::size_t sliceBytes = 0;
+    int sliceFiles = 0;
+    // Either way the file's bytes are in place, or why not.
+    auto putNext = [&](const std::string& relative, const UrlLoad* load) -> Result<void> {
+        if (load) {
+            sliceBytes += load->bytes().size();
+            return installLoaded(installer, relative, *load);
+        }
+        if (auto updated = installer.update(relative); !updated)
+            return updated.failure();
+        return success();
+    };
+
+    // 5. Every listed file, progress first; only what changed since the last install is
+    // copied. index.html counts here but goes in once, last (6).
     for (const std::string& relative : fileList) {
         _showProgress(iCont);
         ++iCont;
-        Result<void> put = success();
-        if (!installer.readsThroughLoads()) {
-            if (auto updated = installer.update(relative); !updated)
-                put = updated.failure();
-        } else if (!installer.mayInstall(relative)) {
+        if (relative == "index.html")
+            continue;
+        if (throughLoads && !installer.mayInstall(relative)) {
             log.line("INSTALL REFUSED: " + relative);
             continue;
-        } else {
+        }
+        std::shared_ptr<UrlLoad> load = throughLoads ? loads.next() : nullptr;
+        if (load && !load->isDone()) {
             // Named, not a temporary: GCC 12 destroys a temporary awaited operand
             // twice, which releases the load while it is still read.
-            const WaitForLoad wait{platform.urlLoader().load(installer.sourceOf(relative))};
+            const WaitForLoad wait{load};
             co_await wait;
-            put = installLoaded(installer, relative, *wait.load, FileStamp{});
+            sliceBytes = 0;
+            sliceFiles = 0;
         }
-        if (!put) {
+        if (auto put = putNext(relative, load.get()); !put) {
             installer.finish();
             failInstall(put.failure());
             co_return;
         }
+        if (load && (++sliceFiles >= kSliceFiles || sliceBytes >= kSliceBytes)) {
+            const WaitForNextFrame shown;
+            co_await shown;
+            sliceBytes = 0;
+            sliceFiles = 0;
+        }
     }
 
-    // 6. index.html last, always through a load, so the page never starts half installed;
-    // not at all when the copy there is already the game's.
-    if (!indexWhole) {
-        if (!installer.mayInstall("index.html")) {
-            installer.finish();
-            failInstall(Error{"index.html cannot be read from the game's folder"});
-            co_return;
+    // 6. index.html last, so the page never starts half installed; not at all when the copy
+    // there is already the game's.
+    if (!installer.isInstalled("index.html")) {
+        std::shared_ptr<UrlLoad> load = throughLoads ? loads.next() : nullptr;
+        if (load && !load->isDone()) {
+            const WaitForLoad wait{load};
+            co_await wait;
         }
-        const FileStamp source = installer.sourceStamp("index.html");
-        const WaitForLoad indexWait{platform.urlLoader().load(installer.sourceOf("index.html"))};
-        co_await indexWait;
-        if (auto put = installLoaded(installer, "index.html", *indexWait.load, source); !put) {
+        if (auto put = putNext("index.html", load.get()); !put) {
             installer.finish();
             failInstall(put.failure());
             co_return;

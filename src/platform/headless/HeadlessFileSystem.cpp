@@ -41,13 +41,20 @@ std::optional<Error> HeadlessFileSystem::injectedWriteFailure(const std::string&
     return std::nullopt;
 }
 
+void HeadlessFileSystem::written(const std::string& path)
+{
+    m_written.push_back(path);
+    if (onWritten)
+        onWritten(path);
+}
+
 Result<void> HeadlessFileSystem::writeAll(const std::string& path, const std::string& bytes)
 {
     if (auto failure = injectedWriteFailure(path, bytes))
         return *failure;
     Result<void> result = m_local.writeAll(path, bytes);
     if (result)
-        m_written.push_back(path);
+        written(path);
     return result;
 }
 
@@ -60,7 +67,7 @@ Result<bool> HeadlessFileSystem::writeNew(const std::string& path, const std::st
         return *failure;
     Result<bool> result = m_local.writeNew(path, bytes);
     if (result && *result)
-        m_written.push_back(path);
+        written(path);
     return result;
 }
 
@@ -82,7 +89,7 @@ Result<bool> HeadlessFileSystem::copyNew(const std::string& from, const std::str
     }
     Result<bool> result = m_local.copyNew(from, to);
     if (result && *result)
-        m_written.push_back(to);
+        written(to);
     return result;
 }
 

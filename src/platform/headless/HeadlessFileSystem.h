@@ -2,6 +2,7 @@
 // The real file system, with failures a test can inject.
 #include "FileSystem.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,6 +35,8 @@ public:
 
     // Every file written successfully, in order, under the name it was last renamed to.
     const std::vector<std::string>& writtenPaths() const { return m_written; }
+    // Told of each file as soon as it is written, under the name it was written to.
+    std::function<void(const std::string& path)> onWritten;
 
 private:
     struct CutWrite {
@@ -41,6 +44,7 @@ private:
         std::size_t keptBytes;
     };
     bool writeFails(const std::string& path) const;
+    void written(const std::string& path);
     // The injected failure of a write of bytes to path, or none.
     std::optional<Error> injectedWriteFailure(const std::string& path, const std::string& bytes);
     LocalFileSystem m_local;

@@ -63,26 +63,82 @@ TEST(InstallRoutine, CreatesTheWebViewHiddenWithZeroMargins)
     EXPECT_TRUE(contains(shell.log(), "TOTALELEMENTSTOLOAD:1"));
 }
 
-TEST(InstallRoutine, FourEntryListingShowsZeroThirtyThreeSixtySixThenHundred)
+class FourEntryListing : public ::testing::TestWithParam<bool> {};
+
+TEST_P(FourEntryListing, ShowsZeroThirtyThreeSixtySixThenHundred)
 {
     // Listed as "/", "a.js", "b.css", "index.html": three files after the root.
-    BootedShell shell({{"a.js", "A"}, {"b.css", "B"}, {"index.html", "<html></html>"}}, urlPackage());
-    shell.boot();
-    // What the loading screen shows each frame, with the number of files written by then.
-    std::vector<std::pair<std::string, std::size_t>> shown;
-    ASSERT_TRUE(shell.runUntil([&] {
-        const std::string text = shell.progressText()->text();
-        if (!text.empty() && (shown.empty() || shown.back().first != text))
-            shown.emplace_back(text, pageFilesWritten(shell).size());
-        return shell.webView() && !shell.webView()->loadedUrls().empty();
-    }));
+    BootedShell shell({{"a.js", "A"}, {"b.css", "B"}, {"index.html", "<html></html>"}},
+                      GetParam() ? urlPackage() : HeadlessOptions{});
+    // What the loading screen shows as each page file is written.
+    std::vector<std::pair<std::string, std::string>> shownAtWrite;
+    shell.platform().headlessFiles().onWritten = [&](const std::string& path) {
+        if (!path.ends_with(PageInstaller::kRecordName))
+            shownAtWrite.emplace_back(fs::path(path).filename().string(), shell.progressText()->text());
+    };
+    shell.bootAndInstall();
     EXPECT_TRUE(contains(shell.log(), "TOTALELEMENTSTOLOAD:3"));
-    // Each percentage is shown before its file is copied; 100% once index.html is in.
-    const std::vector<std::pair<std::string, std::size_t>> expected = {
-        {"0%", 0}, {"33%", 1}, {"66%", 2}, {"100%", 4}};
-    EXPECT_EQ(shown, expected);
+    // Each percentage is shown before its file is copied: index.html, listed third, goes in
+    // last, once; 100% once it is in.
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"a.js", "0%"}, {"b.css", "33%"}, {"index.html", "66%"}};
+    EXPECT_EQ(shownAtWrite, expected);
+    EXPECT_EQ(shell.progressText()->text(), "100%");
     EXPECT_EQ(shell.engine().find("Preloader")->findChild("Loading/progress_mask")->localScale().x, 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(FolderAndUrlPackages, FourEntryListing, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "ThroughUrlLoads" : "ThroughFileReads"; });
+
+struct FramesCase {
+    const char* name;
+    int files;
+    std::size_t bytesEach;
+    int framesPerLoad;
+    int mostFrames;          // frames from the routine's start to the page's load, at most
+    bool progressInBetween; // a frame shows a percentage between 0% and 100%
+};
+
+void PrintTo(const FramesCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class InstallFrames : public ::testing::TestWithParam<FramesCase> {};
+
+// Small files loaded together go in without a frame each; a long install still gives the
+// loading screen frames to show its progress in.
+TEST_P(InstallFrames, SmallFilesArriveTogetherAndALongInstallShowsItsProgress)
+{
+    const FramesCase& c = GetParam();
+    PackageFiles files = {{"index.html", "<html></html>"}};
+    for (int i = 0; i < c.files; ++i)
+        files["f/" + std::to_string(1000 + i) + ".js"] = std::string(c.bytesEach, 'x');
+    HeadlessOptions options = urlPackage();
+    options.urlLoadFrames = c.framesPerLoad;
+    BootedShell shell(files, options);
+    shell.boot();
+    int frames = -1; // the first look comes before any frame
+    bool inBetween = false;
+    ASSERT_TRUE(shell.runUntil([&] {
+        ++frames;
+        const std::string text = shell.progressText()->text();
+        inBetween = inBetween || (!text.empty() && text != "0%" && text != "100%");
+        return shell.webView() && !shell.webView()->loadedUrls().empty();
+    }));
+    EXPECT_LE(frames, c.mostFrames);
+    EXPECT_EQ(inBetween, c.progressInBetween);
+    for (const auto& [relative, bytes] : files)
+        EXPECT_EQ(test::readFile(shell.dataPath() + "/" + relative), bytes) << relative;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Packages, InstallFrames,
+    ::testing::Values(FramesCase{"SmallFilesDoneAtOnce", 8, 100, 0, 1, false},
+                      FramesCase{"SmallFilesAFrameEach", 8, 100, 1, 2, false},
+                      FramesCase{"ManyFiles", 300, 10, 0, 20, true},
+                      FramesCase{"ManyBytes", 6, 600 * 1024, 0, 20, true}),
+    [](const auto& info) { return info.param.name; });
 
 class EveryFileArrives : public ::testing::TestWithParam<bool> {};
 
@@ -105,29 +161,36 @@ TEST_P(EveryFileArrives, WithSubfoldersAndWhateverTheNames)
 INSTANTIATE_TEST_SUITE_P(FolderAndUrlPackages, EveryFileArrives, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "ThroughUrlLoads" : "ThroughFileReads"; });
 
-TEST(InstallRoutine, IndexHtmlIsWrittenLastAndTwiceWhenListed)
+class IndexHtml : public ::testing::TestWithParam<bool> {};
+
+TEST_P(IndexHtml, IsReadAndWrittenOnceAndLastWhenListed)
 {
-    BootedShell shell({{"index.html", "<html></html>"}, {"z.js", "z"}});
+    BootedShell shell({{"index.html", "<html></html>"}, {"z.js", "z"}}, GetParam() ? urlPackage() : HeadlessOptions{});
     shell.bootAndInstall();
     const std::vector<std::string> written = pageFilesWritten(shell);
     const std::string index = shell.dataPath() + "/index.html";
     ASSERT_FALSE(written.empty());
     EXPECT_EQ(written.back(), index);
-    EXPECT_EQ(std::count(written.begin(), written.end(), index), 2);
+    EXPECT_EQ(std::count(written.begin(), written.end(), index), 1);
+    const std::vector<std::string>& asked = shell.platform().headlessUrlLoader().requestedUrls();
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), "headless://pkg/index.html"), GetParam() ? 1 : 0);
     EXPECT_EQ(shell.webView()->loadedUrls(), (std::vector<std::string>{"file://" + index}));
 }
+
+INSTANTIATE_TEST_SUITE_P(FolderAndUrlPackages, IndexHtml, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "ThroughUrlLoads" : "ThroughFileReads"; });
 
 TEST(InstallRoutine, SingleFilePackageCountsOneAndEndsFull)
 {
     BootedShell shell;
-    shell.boot();
+    // What the loading screen shows as index.html is written, then at the end.
     std::vector<std::string> shown;
-    ASSERT_TRUE(shell.runUntil([&] {
-        const std::string text = shell.progressText()->text();
-        if (!text.empty() && (shown.empty() || shown.back() != text))
-            shown.push_back(text);
-        return shell.webView() && !shell.webView()->loadedUrls().empty();
-    }));
+    shell.platform().headlessFiles().onWritten = [&](const std::string& path) {
+        if (!path.ends_with(PageInstaller::kRecordName))
+            shown.push_back(shell.progressText()->text());
+    };
+    shell.bootAndInstall();
+    shown.push_back(shell.progressText()->text());
     EXPECT_EQ(shown, (std::vector<std::string>{"0%", "100%"}));
     EXPECT_TRUE(contains(shell.log(), "TOTALELEMENTSTOLOAD:1"));
 }
@@ -193,7 +256,8 @@ TEST(InstallRoutine, AnEmptyPackageHasNoPageToLoad)
     EXPECT_TRUE(shell.webView()->loadedUrls().empty());
     EXPECT_TRUE(contains(shell.log(), "TOTALELEMENTSTOLOAD:0"));
     EXPECT_TRUE(containsPrefix(shell.log(), "INSTALL FAILED: "));
-    EXPECT_EQ(shell.progressText()->text(), CLang::TEXT_INSTALL_FAILED);
+    // Its index.html is the file missing.
+    EXPECT_EQ(shell.progressText()->text(), CLang::TEXT_INSTALL_FAILED + " " + CLang::TEXT_INSTALL_FILE_MISSING);
     EXPECT_EQ(shell.platform().launchFailures(), std::vector<LaunchFailure>{LaunchFailure::InstallFailed});
 }
 
@@ -204,7 +268,7 @@ TEST(InstallRoutine, TheFailureTextIsInTheLanguageOfTheSystem)
     BootedShell shell(PackageFiles{}, options);
     shell.boot();
     shell.runUntil([&] { return !shell.platform().launchFailures().empty(); }, 10);
-    EXPECT_EQ(shell.progressText()->text(), "Installation fehlgeschlagen.");
+    EXPECT_EQ(shell.progressText()->text(), "Installation fehlgeschlagen. Eine Datei des Spiels fehlt.");
 }
 
 // The renderer kept stopping after the page showed: the loading screen comes back saying so
@@ -385,7 +449,7 @@ TEST(InstallRoutine, EntriesLeftOutOfTheInstallAreLoggedOnceWithTheirReason)
     EXPECT_EQ(test::readFile(shell.dataPath() + "/js/a.js"), "A");
 }
 
-enum class Failure { UnreadableFile, FailedUrlLoad, FailedWrite, FailedIndexLoad };
+enum class Failure { UnreadableFile, FailedUrlLoad, FailedWrite, FailedIndexLoad, UnreadableIndex };
 
 struct FailureCase {
     const char* name;
@@ -419,7 +483,10 @@ TEST_P(InstallFailure, EndsTheRoutineWithoutLoadingThePage)
         platform.failWritesUnder(shell.dataPath() + "/b");
         break;
     case Failure::FailedIndexLoad:
-        platform.headlessUrlLoader().failUrl(shell.packageFolder() + "/index.html", "gone");
+        platform.headlessUrlLoader().failUrl("headless://pkg/index.html", "gone");
+        break;
+    case Failure::UnreadableIndex:
+        platform.failReadsOf(shell.packageFolder() + "/index.html");
         break;
     }
     shell.boot();
@@ -445,8 +512,10 @@ INSTANTIATE_TEST_SUITE_P(
                       // A failed load has no file in it: nothing is written for it.
                       FailureCase{"FailedUrlLoad", Failure::FailedUrlLoad, true, {"a.js"}, nullptr},
                       FailureCase{"FailedWrite", Failure::FailedWrite, false, {"a.js"}, &CLang::TEXT_INSTALL_FILE_ERROR},
-                      FailureCase{"FailedIndexLoad", Failure::FailedIndexLoad, false,
-                                  {"a.js", "b/b.js", "c.js", "index.html"}, nullptr}),
+                      FailureCase{"FailedIndexLoad", Failure::FailedIndexLoad, true, {"a.js", "b/b.js", "c.js"},
+                                  nullptr},
+                      FailureCase{"UnreadableIndex", Failure::UnreadableIndex, false, {"a.js", "b/b.js", "c.js"},
+                                  &CLang::TEXT_INSTALL_FILE_ERROR}),
     [](const auto& info) { return info.param.name; });
 
 TEST(InstallRoutine, ALinkInTheDataFolderIsReplacedAndLeadsNoFileOutside)
@@ -478,7 +547,7 @@ TEST(InstallRoutine, AWholeInstalledCopyLaunchesOnAFullDiskAndAChangedOneSaysThe
     {
         BootedShell first(PackageFiles{}, options);
         first.bootAndInstall();
-        EXPECT_TRUE(contains(first.log(), "INSTALLED: 4 copied, 0 removed"));
+        EXPECT_TRUE(contains(first.log(), "INSTALLED: 3 copied, 0 removed"));
     }
     {
         BootedShell again(PackageFiles{}, options);

@@ -10,10 +10,14 @@ namespace {
 
 TEST(LoadingScreenDrawList, IsTheBackgroundTheFrameTheBarAndThePercentageUnderThePage)
 {
-    // Booted without a package, the install leaves the loading screen alone: one file of
-    // three installed is shown here by hand.
-    test::BootedShell shell{test::PackageFiles{}};
+    // The install waits for ever for its index.html, leaving the loading screen alone: one
+    // file of three installed is shown here by hand.
+    HeadlessOptions options;
+    options.streamingAssetsUrl = "headless://pkg";
+    test::BootedShell shell{test::PackageFiles{{"index.html", "<html></html>"}}, options};
+    shell.platform().headlessUrlLoader().holdUrl("headless://pkg/index.html");
     shell.boot();
+    shell.harness->frame();
     Node* node = shell.engine().find("Preloader");
     ASSERT_NE(node, nullptr);
     auto* preloader = node->getComponent<CPreloader>();
