@@ -610,6 +610,21 @@ def case_console(ctx):
            'console text on standard output: %s' % shell.matching(r'CONSOLE|E2E (LOG|INFO|WARN|ERROR)'))
 
 
+def case_dialogs(ctx):
+    """A page that greets with alert() and asks with confirm() and prompt() as it loads goes on
+    offscreen, where nobody could answer: each dialog is logged on one line and dismissed at
+    once, confirm() false and prompt() null, in the page's order."""
+    shell = ctx.start('dialogs')
+    # Standard output and standard error are written apart: each waited for on its own.
+    shell.wait_for(r'^PAGE DIALOG DISMISSED: prompt ')
+    shell.wait_for_stderr(r'DIALOGS ANSWERED ')
+    expect_in_order(shell.lines, [r'^PAGE DIALOG DISMISSED: alert "Welcome!\\nTwo lines" \(offscreen, ',
+                                  r'^PAGE DIALOG DISMISSED: confirm "Start over\?" ',
+                                  r'^PAGE DIALOG DISMISSED: prompt "Your name\?" '])
+    answered = [line for line in shell.stderr_lines() if 'DIALOGS ANSWERED ' in line]
+    expect(answered[0].endswith('DIALOGS ANSWERED [false,null]'), 'the page was answered: %s' % answered)
+
+
 UNTAPPED_LINK = r'^LINK DROPPED: no tap or key of the player\'s on the page in the last 2 s: '
 
 
@@ -2740,6 +2755,7 @@ CASES = {
     'files': case_files,
     'web': case_web,
     'console': case_console,
+    'dialogs': case_dialogs,
     'links': case_links,
     'links-desktop': case_links_desktop,
     'webgl': case_webgl,

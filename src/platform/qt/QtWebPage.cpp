@@ -4,6 +4,7 @@
 #include "QtLog.h"
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QUrl>
 
 #include <string>
@@ -20,6 +21,17 @@ const char* levelName(QWebEnginePage::JavaScriptConsoleMessageLevel level)
     case QWebEnginePage::ErrorMessageLevel: return "error";
     }
     return "info";
+}
+
+// No window to show a dialog in, and none of the player to answer it.
+bool offscreen()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("offscreen"));
+}
+
+QString oneLine(QString text)
+{
+    return text.replace(QLatin1Char('\n'), QLatin1String("\\n")).replace(QLatin1Char('\r'), QLatin1String("\\r"));
 }
 
 } // namespace
@@ -62,10 +74,9 @@ std::string QtWebPage::consoleLine(JavaScriptConsoleMessageLevel level, const QS
         text.replace(QUrl::fromLocalFile(QDir::cleanPath(folders.installed) + '/').toString(QUrl::FullyEncoded),
                      QDir::cleanPath(folders.game) + '/');
     // One line per message, whatever the message holds.
-    text.replace(QLatin1Char('\n'), QLatin1String("\\n")).replace(QLatin1Char('\r'), QLatin1String("\\r"));
     return Log::shortened(std::string("CONSOLE ") + levelName(level) + " " +
                           shownSource(source, folders).toStdString() + ":" + std::to_string(line) + ": " +
-                          text.toStdString());
+                          oneLine(text).toStdString());
 }
 
 void QtWebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
@@ -73,6 +84,36 @@ void QtWebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, co
 {
     guarded("QtWebPage: console message",
             [&] { qtConsoleLine(consoleLine(level, message, lineNumber, sourceId, m_folders)); });
+}
+
+std::string QtWebPage::dismissedDialogLine(const char* kind, const QString& message)
+{
+    return Log::shortened(std::string("PAGE DIALOG DISMISSED: ") + kind + " \"" + oneLine(message).toStdString() +
+                          "\" (offscreen, nobody can answer it)");
+}
+
+void QtWebPage::javaScriptAlert(const QUrl& securityOrigin, const QString& message)
+{
+    if (!offscreen())
+        return QWebEnginePage::javaScriptAlert(securityOrigin, message);
+    guarded("QtWebPage: alert", [&] { qtLogLine(dismissedDialogLine("alert", message)); });
+}
+
+bool QtWebPage::javaScriptConfirm(const QUrl& securityOrigin, const QString& message)
+{
+    if (!offscreen())
+        return QWebEnginePage::javaScriptConfirm(securityOrigin, message);
+    guarded("QtWebPage: confirm", [&] { qtLogLine(dismissedDialogLine("confirm", message)); });
+    return false;
+}
+
+bool QtWebPage::javaScriptPrompt(const QUrl& securityOrigin, const QString& message, const QString& defaultValue,
+                                 QString* result)
+{
+    if (!offscreen())
+        return QWebEnginePage::javaScriptPrompt(securityOrigin, message, defaultValue, result);
+    guarded("QtWebPage: prompt", [&] { qtLogLine(dismissedDialogLine("prompt", message)); });
+    return false;
 }
 
 } // namespace vexa

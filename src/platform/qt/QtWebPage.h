@@ -31,9 +31,19 @@ public:
     // any other address as it is.
     static QString shownSource(const QString& sourceId, const SourceFolders& folders);
 
+    // "PAGE DIALOG DISMISSED: alert \"<text>\" ...": the text on one line, shortened as a log line is.
+    static std::string dismissedDialogLine(const char* kind, const QString& message);
+
 protected:
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int lineNumber,
                                   const QString& sourceId) override;
+    // Offscreen nobody can answer alert(), confirm() or prompt(), and an unanswered one holds
+    // the page's scripts for good: each is logged and dismissed at once (confirm() false,
+    // prompt() null), as a headless browser does. In a window the player answers it.
+    void javaScriptAlert(const QUrl& securityOrigin, const QString& message) override;
+    bool javaScriptConfirm(const QUrl& securityOrigin, const QString& message) override;
+    bool javaScriptPrompt(const QUrl& securityOrigin, const QString& message, const QString& defaultValue,
+                          QString* result) override;
 
 private:
     SourceFolders m_folders;
