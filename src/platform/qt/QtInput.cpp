@@ -19,6 +19,15 @@ bool isOnPage(QObject* receiver)
     return false;
 }
 
+// The shell's window or a widget in it. A window of its own (the DevTools, a dialog the page
+// opened with alert()) keeps its keys: Escape closes that dialog, not the game. A key reaches
+// the window system's window before the widget; the widget's turn decides.
+bool isInShellWindow(QObject* receiver)
+{
+    auto* widget = qobject_cast<QWidget*>(receiver);
+    return widget && widget->window()->objectName() == QLatin1String("vexa-window");
+}
+
 } // namespace
 
 QtInput::QtInput()
@@ -86,7 +95,7 @@ bool QtInput::eventFilter(QObject* watched, QEvent* event)
     if (type != QEvent::KeyPress)
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() == Qt::Key_Escape || key->key() == Qt::Key_Back) {
+    if ((key->key() == Qt::Key_Escape || key->key() == Qt::Key_Back) && isInShellWindow(watched)) {
         // The back key is the shell's, never the page's; repeats of a held key are one press.
         if (!key->isAutoRepeat())
             keyDown(Key::Escape);

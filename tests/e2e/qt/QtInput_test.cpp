@@ -1,5 +1,6 @@
 // Qt events on the window become the engine's input frame: pointer positions in screen
-// pixels with the origin at the bottom left, the back key from anywhere, focus changes.
+// pixels with the origin at the bottom left, the back key from anywhere in the window,
+// focus changes.
 #include "QtInput.h"
 #include "QtRenderer.h"
 #include "QtScreen.h"
@@ -8,6 +9,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -59,9 +61,18 @@ TEST_F(QtInputTest, PointerIsInScreenPixelsFromTheBottomLeft)
     EXPECT_FALSE(m_input.sample().pointerDown) << "only the primary button is the finger";
 }
 
-TEST_F(QtInputTest, BackKeyIsTakenFromAnyWidgetAndRepeatsAreOnePress)
+TEST_F(QtInputTest, BackKeyIsTakenFromAnyWidgetOfTheWindowAndRepeatsAreOnePress)
 {
-    QWidget other;
+    // Stands for the page's view, which takes the keys typed into it; the window deletes it.
+    struct KeyTakingView : QWidget {
+        using QWidget::QWidget;
+        void keyPressEvent(QKeyEvent* event) override { event->accept(); }
+    };
+    QWidget* other = new KeyTakingView(&m_window);
+    QWidget dialog; // a window of its own, as a page's alert() or the DevTools
+    // A key reaches the window system's window first, which hands it to its widget.
+    m_window.winId();
+    dialog.winId();
     const struct {
         QObject* target;
         int code;
@@ -69,18 +80,24 @@ TEST_F(QtInputTest, BackKeyIsTakenFromAnyWidgetAndRepeatsAreOnePress)
         std::vector<Key> expected;
     } cases[] = {
         {&m_window, Qt::Key_Escape, false, {Key::Escape}},
-        {&other, Qt::Key_Escape, false, {Key::Escape}},
-        {&other, Qt::Key_Back, false, {Key::Escape}},
-        {&other, Qt::Key_Escape, true, {}},
+        {other, Qt::Key_Escape, false, {Key::Escape}},
+        {other, Qt::Key_Back, false, {Key::Escape}},
+        {other, Qt::Key_Escape, true, {}},
         {&m_window, Qt::Key_Return, false, {Key::Enter}},
         {&m_window, Qt::Key_Space, false, {Key::Space}},
         {&m_window, Qt::Key_A, false, {Key::Other}},
         // Other keys typed into another widget (the page) are not the shell's.
-        {&other, Qt::Key_Space, false, {}},
+        {other, Qt::Key_Space, false, {}},
+        // A window of its own keeps its keys, the back key too.
+        {&dialog, Qt::Key_Escape, false, {}},
+        {&dialog, Qt::Key_Back, false, {}},
+        {dialog.windowHandle(), Qt::Key_Escape, false, {}},
+        {m_window.windowHandle(), Qt::Key_Escape, false, {Key::Escape}},
     };
     for (const auto& c : cases) {
         key(c.target, c.code, c.autoRepeat);
-        EXPECT_EQ(m_input.sample().keysDown, c.expected) << c.code << (c.target == &other ? " elsewhere" : "");
+        EXPECT_EQ(m_input.sample().keysDown, c.expected)
+            << c.code << (c.target == other ? " in the page" : c.target == &m_window ? "" : " in a window of its own");
     }
 }
 
