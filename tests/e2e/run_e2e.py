@@ -1239,11 +1239,17 @@ def case_press_button(ctx):
 
 # The sound module and what it brings with it: Qt Multimedia, the sound server's client, codecs.
 SOUND_LIBRARIES = re.compile(r'/(libvexa-audio|libQt6Multimedia|libpulse|libsndfile|libFLAC|libvorbis|libmpg123)[.-]')
+# Qt's image plugins: the shell's own pictures are PNG files, which Qt reads itself.
+IMAGE_PLUGINS = re.compile(r'/imageformats/')
+
+
+def mapped_libraries(shell, which):
+    with open('/proc/%d/maps' % shell.proc.pid) as f:
+        return sorted({line.split()[-1] for line in f if which.search(line)})
 
 
 def mapped_sound_libraries(shell):
-    with open('/proc/%d/maps' % shell.proc.pid) as f:
-        return sorted({line.split()[-1] for line in f if SOUND_LIBRARIES.search(line)})
+    return mapped_libraries(shell, SOUND_LIBRARIES)
 
 
 def copied_shell(ctx, name, module):
@@ -1265,17 +1271,19 @@ def copied_shell(ctx, name, module):
     return exe
 
 
-def case_sound_module(ctx):
-    """The sound module and Qt Multimedia are not loaded for the first page message, nor once
-    the page is shown: the first sound (a native button's press) opens them. A shell whose
-    module is missing or is not a library plays its game silent, says so once, and the
-    presses still reach the page."""
+def case_lazy_libraries(ctx):
+    """What a start does not load. The sound module and Qt Multimedia are not loaded for the
+    first page message, nor once the page is shown: the first sound (a native button's
+    press) opens them. A shell whose module is missing or is not a library plays its game
+    silent, says so once, and the presses still reach the page. Qt's image plugins are never
+    loaded for the shell's own pictures."""
     shell = ctx.start('buttons', extra=['--device', '1080x1920@420'])
     shell.wait_for(r'^CallFromJS\[')
     at_first_message = mapped_sound_libraries(shell)
     shell.wait_for(r'^TRACE \S+ setVisible true$')
     expect(not at_first_message and not mapped_sound_libraries(shell),
            'loaded before any sound: %s' % (at_first_message or mapped_sound_libraries(shell)))
+    expect(not mapped_libraries(shell, IMAGE_PLUGINS), 'image plugins: %s' % mapped_libraries(shell, IMAGE_PLUGINS))
     shell.stop()
 
     script = os.path.join(ctx.tmp, 'events.txt')
@@ -2769,7 +2777,7 @@ CASES = {
     'devtools-port': case_devtools_port,
     'overlay-button': case_overlay_button,
     'press-button': case_press_button,
-    'sound-module': case_sound_module,
+    'lazy-libraries': case_lazy_libraries,
     'settings-sound': case_settings_sound,
     'back-menu': case_back_menu,
     'plain-game': case_plain_game,

@@ -2,8 +2,10 @@
 
 #include "QtLog.h"
 
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QImageReader>
 #include <QPainter>
 
 #include <algorithm>
@@ -208,7 +210,13 @@ std::shared_ptr<const QImage> QtRenderer::image(const std::string& file, const C
             result = std::make_shared<const QImage>(std::move(made));
         }
     } else {
-        QImage loaded(QString::fromStdString(file));
+        // Read as the format its name says (a file must be what its name says): told from
+        // its contents, Qt opens every image plugin it has (GIF, ICO, JPEG...) before the
+        // first frame, only to read a PNG.
+        const QString path = QString::fromStdString(file);
+        QImageReader reader(path, QFileInfo(path).suffix().toLower().toLatin1());
+        reader.setAutoDetectImageFormat(false);
+        const QImage loaded = reader.read();
         if (loaded.isNull())
             qtLogLine("QtRenderer: cannot read the image " + file);
         else
