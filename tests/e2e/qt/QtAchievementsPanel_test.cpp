@@ -68,6 +68,7 @@ TEST(QtAchievementsPanel, ListsTheAchievementsOverTheWholeWindowUntilClosed)
 TEST(QtAchievementsPanel, TheBackKeyClosesItAndTheShellDoesNotSeeIt)
 {
     QWidget window;
+    window.setObjectName(QStringLiteral("vexa-window")); // the shell's window: its keys are the shell's
     window.resize(400, 800);
     auto* panel = new QtAchievementsPanel(&window);
     QtInput input; // the shell's, listening after the panel was made
