@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <deque>
+#include <optional>
 
 namespace vexa {
 
@@ -22,12 +23,17 @@ constexpr const char* kStoreDetailsPage = "https://play.google.com/store/apps/de
 
 // Steps 5.4-5.5 and 6 after a load: a failed load has no page file in it, so nothing is
 // written for it.
-Result<void> installLoaded(PageInstaller& installer, const std::string& relative, const UrlLoad& load)
+// A load started for a file, with its source's stamp taken before it began.
+struct StartedLoad {
+    std::shared_ptr<UrlLoad> load;
+    FileStamp source;
+};
+
+Result<void> installLoaded(PageInstaller& installer, const std::string& relative, const StartedLoad& started)
 {
-    if (!load.error().empty())
-        return Error{installer.sourceOf(relative) + ": " + load.error()};
-    // Nothing tells that a loaded file is the one copied before: no source stamp to keep.
-    return installer.install(relative, load.bytes(), FileStamp{});
+    if (!started.load->error().empty())
+        return Error{installer.sourceOf(relative) + ": " + started.load->error()};
+    return installer.install(relative, started.load->bytes(), started.source);
 }
 
 // The loads of a package read through loads, started a few files ahead of the one being
@@ -37,33 +43,43 @@ class LoadsAhead {
 public:
     static constexpr std::size_t kAhead = 16;
 
-    LoadsAhead(UrlLoader& loader, const PageInstaller& installer, std::vector<std::string> relatives)
+    LoadsAhead(UrlLoader& loader, PageInstaller& installer, std::vector<std::string> relatives)
         : m_loader(loader), m_installer(installer), m_relatives(std::move(relatives))
     {
         topUp();
     }
 
-    // The load of the next path in order.
-    std::shared_ptr<UrlLoad> next()
+    // Whether relative is the path whose load comes next: the others need none.
+    bool isNext(const std::string& relative) const
     {
-        std::shared_ptr<UrlLoad> load = std::move(m_started.front());
+        return m_taken < m_relatives.size() && m_relatives[m_taken] == relative;
+    }
+
+    // The load of the next path in order.
+    StartedLoad next()
+    {
+        StartedLoad started = std::move(m_started.front());
         m_started.pop_front();
+        ++m_taken;
         topUp();
-        return load;
+        return started;
     }
 
 private:
     void topUp()
     {
-        while (m_started.size() < kAhead && m_nextToStart < m_relatives.size())
-            m_started.push_back(m_loader.load(m_installer.sourceOf(m_relatives[m_nextToStart++])));
+        while (m_started.size() < kAhead && m_taken + m_started.size() < m_relatives.size()) {
+            const std::string& relative = m_relatives[m_taken + m_started.size()];
+            FileStamp source = m_installer.sourceStamp(relative);
+            m_started.push_back({m_loader.load(m_installer.sourceOf(relative)), source});
+        }
     }
 
     UrlLoader& m_loader;
-    const PageInstaller& m_installer;
+    PageInstaller& m_installer;
     std::vector<std::string> m_relatives;
-    std::deque<std::shared_ptr<UrlLoad>> m_started;
-    std::size_t m_nextToStart = 0;
+    std::deque<StartedLoad> m_started;
+    std::size_t m_taken = 0;
 };
 
 // Files installed without a pause, until these bounds are passed: then a frame, so that the
@@ -155,8 +171,11 @@ Routine CWebView::_startRoutine()
     _setUpPreloader(static_cast<int>(fileList.size()));
     int iCont = 0;
 
-    PageInstaller installer(platform.files(), platform.packageAssets().streamingAssetsPath(),
-                            platform.persistentDataPath(), [&log](const std::string& line) { log.line(line); });
+    PackageAssets& package = platform.packageAssets();
+    PageInstaller installer(
+        platform.files(), package.streamingAssetsPath(), platform.persistentDataPath(),
+        [&log](const std::string& line) { log.line(line); },
+        [&package](const std::string& relative) { return package.stampOf(relative); });
     installer.begin(fileList);
     const bool throughLoads = installer.readsThroughLoads();
     if (!installer.isInstalled("index.html") && !installer.mayInstall("index.html")) {
@@ -164,22 +183,23 @@ Routine CWebView::_startRoutine()
         failInstall(Error{"index.html cannot be read from the game's folder"});
         co_return;
     }
-    // A package read through loads: every file it installs, index.html last.
+    // A package read through loads: every file it installs that changed, index.html last.
     std::vector<std::string> loaded;
     if (throughLoads) {
         for (const std::string& relative : fileList)
-            if (relative != "index.html" && installer.mayInstall(relative))
+            if (relative != "index.html" && installer.mayInstall(relative) && !installer.isInstalled(relative))
                 loaded.push_back(relative);
-        loaded.push_back("index.html");
+        if (!installer.isInstalled("index.html"))
+            loaded.push_back("index.html");
     }
     LoadsAhead loads(platform.urlLoader(), installer, std::move(loaded));
     std::size_t sliceBytes = 0;
     int sliceFiles = 0;
     // Either way the file's bytes are in place, or why not.
-    auto putNext = [&](const std::string& relative, const UrlLoad* load) -> Result<void> {
-        if (load) {
-            sliceBytes += load->bytes().size();
-            return installLoaded(installer, relative, *load);
+    auto putNext = [&](const std::string& relative, const StartedLoad* started) -> Result<void> {
+        if (started) {
+            sliceBytes += started->load->bytes().size();
+            return installLoaded(installer, relative, *started);
         }
         if (auto updated = installer.update(relative); !updated)
             return updated.failure();
@@ -197,21 +217,23 @@ Routine CWebView::_startRoutine()
             log.line("INSTALL REFUSED: " + relative);
             continue;
         }
-        std::shared_ptr<UrlLoad> load = throughLoads ? loads.next() : nullptr;
-        if (load && !load->isDone()) {
+        if (throughLoads && !loads.isNext(relative))
+            continue; // the copy there is already the game's
+        const std::optional<StartedLoad> started = throughLoads ? std::optional(loads.next()) : std::nullopt;
+        if (started && !started->load->isDone()) {
             // Named, not a temporary: GCC 12 destroys a temporary awaited operand
             // twice, which releases the load while it is still read.
-            const WaitForLoad wait{load};
+            const WaitForLoad wait{started->load};
             co_await wait;
             sliceBytes = 0;
             sliceFiles = 0;
         }
-        if (auto put = putNext(relative, load.get()); !put) {
+        if (auto put = putNext(relative, started ? &*started : nullptr); !put) {
             installer.finish();
             failInstall(put.failure());
             co_return;
         }
-        if (load && (++sliceFiles >= kSliceFiles || sliceBytes >= kSliceBytes)) {
+        if (started && (++sliceFiles >= kSliceFiles || sliceBytes >= kSliceBytes)) {
             const WaitForNextFrame shown;
             co_await shown;
             sliceBytes = 0;
@@ -221,13 +243,13 @@ Routine CWebView::_startRoutine()
 
     // 6. index.html last, so the page never starts half installed; not at all when the copy
     // there is already the game's.
-    if (!installer.isInstalled("index.html")) {
-        std::shared_ptr<UrlLoad> load = throughLoads ? loads.next() : nullptr;
-        if (load && !load->isDone()) {
-            const WaitForLoad wait{load};
+    if (throughLoads ? loads.isNext("index.html") : !installer.isInstalled("index.html")) {
+        const std::optional<StartedLoad> started = throughLoads ? std::optional(loads.next()) : std::nullopt;
+        if (started && !started->load->isDone()) {
+            const WaitForLoad wait{started->load};
             co_await wait;
         }
-        if (auto put = putNext("index.html", load.get()); !put) {
+        if (auto put = putNext("index.html", started ? &*started : nullptr); !put) {
             installer.finish();
             failInstall(put.failure());
             co_return;

@@ -46,11 +46,13 @@ bool isInstallersName(const std::string& relative, const char* recordName)
 
 } // namespace
 
-PageInstaller::PageInstaller(FileSystem& files, std::string packageRoot, std::string pageFolder, Note note)
+PageInstaller::PageInstaller(FileSystem& files, std::string packageRoot, std::string pageFolder, Note note,
+                             LoadStamps loadStamps)
     : m_files(files),
       m_packageRoot(std::move(packageRoot)),
       m_pageFolder(std::move(pageFolder)),
       m_note(std::move(note)),
+      m_loadStamps(std::move(loadStamps)),
       m_package(readsThroughLoads() ? Root{} : rootOf(m_packageRoot))
 {
 }
@@ -252,18 +254,18 @@ Result<void> PageInstaller::place(const std::string& relative, const Writer& wri
 
 bool PageInstaller::isInstalled(const std::string& relative)
 {
-    if (readsThroughLoads())
-        return false;
     const InstallRecord::Entry* entry = m_record.find(relative);
-    return entry && entry->source.kind == FileStamp::Kind::File && m_files.status(sourceOf(relative)) == entry->source &&
+    return entry && entry->source.kind == FileStamp::Kind::File && sourceStamp(relative) == entry->source &&
            m_files.linkStatus(destinationOf(relative)) == entry->installed;
 }
 
 FileStamp PageInstaller::sourceStamp(const std::string& relative)
 {
-    if (readsThroughLoads())
-        return {};
-    const FileStamp stamp = m_files.status(sourceOf(relative));
+    FileStamp stamp;
+    if (!readsThroughLoads())
+        stamp = m_files.status(sourceOf(relative));
+    else if (m_loadStamps)
+        stamp = m_loadStamps(relative);
     return stamp.kind == FileStamp::Kind::File ? stamp : FileStamp{};
 }
 

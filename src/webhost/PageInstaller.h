@@ -31,9 +31,12 @@ class PageInstaller {
 public:
     // Lines for the log: a repair, a removal, a refusal.
     using Note = std::function<void(const std::string& line)>;
+    // The stamp of a file of a package read through loads (PackageAssets::stampOf).
+    using LoadStamps = std::function<FileStamp(const std::string& relative)>;
 
     // packageRoot: a folder, or a URL root (containing "://") read through loads.
-    PageInstaller(FileSystem& files, std::string packageRoot, std::string pageFolder, Note note = {});
+    PageInstaller(FileSystem& files, std::string packageRoot, std::string pageFolder, Note note = {},
+                  LoadStamps loadStamps = {});
 
     static bool isUrl(const std::string& path) { return path.find("://") != std::string::npos; }
     bool readsThroughLoads() const { return isUrl(m_packageRoot); }
@@ -49,8 +52,9 @@ public:
     // Reads the record of the last install and takes out of the page's folder the files it
     // put there that the listing no longer has. Once, before the files of the listing.
     void begin(const std::vector<std::string>& listing);
-    // Whether the installed copy is the package's file as it is now. Always false for a package
-    // read through loads: nothing tells that its file is the one copied before.
+    // Whether the installed copy is the package's file as it is now. Always false for a file
+    // of a package read through loads that has no stamp: nothing tells that it is the one
+    // copied before.
     bool isInstalled(const std::string& relative);
 
     enum class Outcome { Refused, Unchanged, Copied };
@@ -104,6 +108,7 @@ private:
     std::string m_packageRoot;
     std::string m_pageFolder;
     Note m_note;
+    LoadStamps m_loadStamps;
     Root m_package;
     std::unordered_set<std::string> m_plainFolders;
     InstallRecord m_record;

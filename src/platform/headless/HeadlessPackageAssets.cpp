@@ -33,6 +33,13 @@ const std::vector<SkippedEntry>& HeadlessPackageAssets::skippedEntries() const
     return m_assets ? m_assets->skippedEntries() : kNone;
 }
 
+FileStamp HeadlessPackageAssets::stampOf(const std::string& relative) const
+{
+    if (m_rootUrl.empty() || m_folder.empty())
+        return {};
+    return LocalFileSystem().status(m_folder + "/" + relative);
+}
+
 std::string HeadlessPackageAssets::streamingAssetsPath() const
 {
     return m_rootUrl.empty() ? m_folder : m_rootUrl;

@@ -21,6 +21,8 @@ public:
                                        bool allDirectories) override;
     // The root URL when one was given, else the folder.
     std::string streamingAssetsPath() const override;
+    // Under a URL root: the folder's file's own stamp, as a device's package could tell it.
+    FileStamp stampOf(const std::string& relative) const override;
     const std::vector<SkippedEntry>& skippedEntries() const override;
 
     // initialize() fails with this error (nullopt: it works again).

@@ -3,6 +3,7 @@
 #include "PackageListing.h"
 #include "PathContainment.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -26,7 +27,9 @@ std::string versionControlFolderOf(const std::string& relative)
 } // namespace
 
 
-ResourcePackageAssets::ResourcePackageAssets(std::string resourceFolder) : m_folder(std::move(resourceFolder))
+ResourcePackageAssets::ResourcePackageAssets(std::string resourceFolder)
+    : m_folder(std::move(resourceFolder)),
+      m_executable(LocalFileSystem().status(QCoreApplication::applicationFilePath().toStdString()))
 {
     while (m_folder.size() > 2 && m_folder.back() == '/')
         m_folder.pop_back();
@@ -67,6 +70,16 @@ std::vector<std::string> ResourcePackageAssets::listFiles(const std::string& dir
             files.push_back(std::move(file));
     }
     return packageListing(std::move(files));
+}
+
+FileStamp ResourcePackageAssets::stampOf(const std::string& relative) const
+{
+    const QFileInfo resource(QString::fromStdString(m_folder + "/" + relative));
+    if (m_executable.kind != FileStamp::Kind::File || !isPlainRelativePath(relative) || !resource.isFile())
+        return {};
+    FileStamp stamp = m_executable;
+    stamp.size = static_cast<std::uint64_t>(resource.size());
+    return stamp;
 }
 
 std::string ResourcePackageAssets::streamingAssetsPath() const

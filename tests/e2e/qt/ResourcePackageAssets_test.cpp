@@ -67,6 +67,24 @@ TEST(ResourcePackageAssets, RootIsAUrlTheLoaderReads)
     }
 }
 
+// The resources change only with the executable: its stamp with each file's size tells a
+// file from another version of it; what is no file has no stamp.
+TEST(ResourcePackageAssets, AFileCarriesTheExecutablesStampWithItsOwnSize)
+{
+    ResourcePackageAssets package(":/testpkg");
+    const FileStamp executable = LocalFileSystem().status(QCoreApplication::applicationFilePath().toStdString());
+    ASSERT_EQ(executable.kind, FileStamp::Kind::File);
+    for (const char* relative : {"index.html", "js/Lib/z.js", "my folder/space.txt"}) {
+        const FileStamp stamp = package.stampOf(relative);
+        EXPECT_EQ(stamp.kind, FileStamp::Kind::File) << relative;
+        EXPECT_EQ(stamp.size, LocalFileSystem().status(kFolder + "/" + relative).size) << relative;
+        EXPECT_EQ(stamp.modifiedNs, executable.modifiedNs) << relative;
+        EXPECT_EQ(stamp.inode, executable.inode) << relative;
+    }
+    for (const char* relative : {"missing.js", "js", "../testpkg/index.html", ""})
+        EXPECT_EQ(package.stampOf(relative).kind, FileStamp::Kind::Missing) << relative;
+}
+
 TEST(ResourcePackageAssets, AMissingResourceFolderDoesNotInitialize)
 {
     ResourcePackageAssets package(":/no-such-package");

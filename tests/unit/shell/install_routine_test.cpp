@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -532,6 +533,40 @@ TEST(InstallRoutine, ALinkInTheDataFolderIsReplacedAndLeadsNoFileOutside)
     EXPECT_EQ(test::readFile(data / "page/js/a.js"), "A");
     EXPECT_TRUE(contains(shell.log(), "INSTALL REPAIRED: js (a file where a folder goes, removed)"));
     EXPECT_EQ(test::readFile(data / "page/ok.js"), "fine");
+}
+
+// A package read through loads whose files carry stamps: a later launch loads only what
+// changed since the one before, index.html included.
+TEST(InstallRoutine, ALoadedPackageIsLoadedAgainOnlyWhereItChanged)
+{
+    TempFolder data, game;
+    for (const auto& [relative, bytes] : PackageFiles{{"a.js", "A"}, {"b/b.js", "B"}, {"index.html", "<html></html>"}})
+        game.write(relative, bytes);
+    HeadlessOptions options = urlPackage();
+    options.dataDir = data.path();
+    options.packageDir = game.path();
+    auto launch = [&] {
+        auto shell = std::make_unique<BootedShell>(PackageFiles{}, options);
+        shell->bootAndInstall();
+        EXPECT_EQ(shell->webView()->loadedUrls(), (std::vector<std::string>{"file://" + data / "page/index.html"}));
+        return shell;
+    };
+    const std::vector<std::string> everything = {"headless://pkg/a.js", "headless://pkg/b/b.js",
+                                                 "headless://pkg/index.html"};
+    EXPECT_EQ(launch()->platform().headlessUrlLoader().requestedUrls(), everything);
+    {
+        auto again = launch();
+        EXPECT_EQ(again->platform().headlessUrlLoader().requestedUrls(), std::vector<std::string>{});
+        EXPECT_EQ(again->platform().headlessFiles().writtenPaths(), std::vector<std::string>{});
+        EXPECT_TRUE(contains(again->log(), "INSTALLED: 0 copied, 0 removed"));
+        EXPECT_EQ(again->progressText()->text(), "100%");
+    }
+    game.write("b/b.js", "B, version 2");
+    game.write("index.html", "<html>2</html>");
+    EXPECT_EQ(launch()->platform().headlessUrlLoader().requestedUrls(),
+              (std::vector<std::string>{"headless://pkg/b/b.js", "headless://pkg/index.html"}));
+    EXPECT_EQ(test::readFile(data / "page/b/b.js"), "B, version 2");
+    EXPECT_EQ(test::readFile(data / "page/index.html"), "<html>2</html>");
 }
 
 // A launch on the data folder the last one left: nothing is written when the game has not
