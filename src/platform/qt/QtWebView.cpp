@@ -373,7 +373,9 @@ QUrl QtWebView::pageUrlOf(const QUrl& url)
 
 void QtWebView::evaluateJs(const std::string& statement)
 {
-    QtTrace::line("evaluateJs " + statement);
+    // Not made when unused: an answer may carry a save of megabytes.
+    if (QtTrace::enabled())
+        QtTrace::line("evaluateJs " + statement);
     m_view->page()->runJavaScript(QString::fromStdString(statement));
 }
 
