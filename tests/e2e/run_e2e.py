@@ -1301,7 +1301,8 @@ def case_lazy_libraries(ctx):
            'after a sound: %s' % mapped)
     expect(len(shell.matching(r'^TRACE \S+ sound module ')) == 1 and not shell.matching(r'without sound'),
            'the module opened: %s' % shell.matching(r'sound'))
-    shell.stop()
+    # The module's voices and device are gone before its libraries at the end: a clean quit.
+    expect(shell.stop() == 0, 'with the module open the shell ended with %s' % shell.proc.returncode)
 
     for name, module_bytes, why in [('missing', None, 'cannot open shared object file'),
                                     ('not-a-library', b'not a library\n', 'libvexa-audio.so')]:
