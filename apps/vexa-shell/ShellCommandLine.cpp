@@ -306,6 +306,10 @@ ShellCommandLine ShellCommandLine::parse(const QStringList& arguments, const QSt
         return refuse(std::move(*why));
 
     const QStringList bare = parser.positionalArguments();
+    const QStringList games = parser.values(QStringLiteral("game"));
+    if (games.size() > 1)
+        return refuse("two games given (--game " + games.front().toStdString() + " and --game " +
+                      games.back().toStdString() + "): give one folder. See vexa-shell --help.");
     if (bare.size() > 1 || (bare.size() == 1 && isSet("game")))
         return refuse("two games given (" + (isSet("game") ? "--game " + value("game") : bare[0]).toStdString() +
                       " and " + bare.back().toStdString() + "): give one folder. See vexa-shell --help.");

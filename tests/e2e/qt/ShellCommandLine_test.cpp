@@ -153,6 +153,8 @@ TEST_F(ShellCommandLineTest, ABadCommandLineIsRefusedWithWhatIsWrong)
          "two games given (TMP/games/racer and TMP/other/racer): give one folder. See vexa-shell --help."},
         {{"--game", "TMP/games/racer", "TMP/other/racer"},
          "two games given (--game TMP/games/racer and TMP/other/racer): give one folder. See vexa-shell --help."},
+        {{"--game", "TMP/games/racer", "--game", "TMP/other/racer"},
+         "two games given (--game TMP/games/racer and --game TMP/other/racer): give one folder. See vexa-shell --help."},
         {{"--data-dir="}, "--data-dir needs a folder"},
         {{"--device", "big"},
          "--device wants WIDTHxHEIGHT@DPI, e.g. 1080x1920@420, sides up to 16384 pixels, 33554432 pixels in all, "
