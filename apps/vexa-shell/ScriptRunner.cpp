@@ -128,7 +128,11 @@ ScriptRunner::ScriptRunner(QtPlatform& platform, Engine& engine, std::vector<Scr
     m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, [this] {
         if (m_holding) {
-            if (!m_holding())
+            const bool over = m_holding();
+            // What a hold waits for is made by frames (a press waits for its node to stand
+            // still two frames in a row): the frame loop must not sleep through it.
+            shellCallDone();
+            if (!over)
                 return m_timer.start(kHoldPollMilliseconds);
             m_holding = {};
             m_base = m_clock.elapsed();

@@ -192,6 +192,10 @@ int runShell(QApplication& app, vexa::ShellOptions options, const vexa::ShellFil
     vexa::QtFrameLoop loop(shell.engine());
     // The routine awaiting a load goes on in the frame right after it, not a tick later.
     platform.qtUrlLoader().onLoadDone = [&loop] { loop.frameSoon(); };
+    // The loop sleeps while nothing is due: input, the screen and every callback into the
+    // shell (page messages, ad answers, the script) wake it.
+    platform.onFrameWanted = [&loop] { loop.wake(); };
+    vexa::setShellCallListener([&loop] { loop.wake(); });
     loop.start();
 
     bool screenshotFailed = false;
@@ -237,6 +241,8 @@ int runShell(QApplication& app, vexa::ShellOptions options, const vexa::ShellFil
     int status = app.exec();
     g_lineWatcher = {};
     loop.stop();
+    vexa::setShellCallListener({});
+    platform.onFrameWanted = {};
     platform.qtUrlLoader().onLoadDone = {};
     if (const auto failure = platform.launchFailure())
         status = *failure == vexa::LaunchFailure::AlreadyRunning ? kExitAlreadyRunning : kExitInstallFailed;

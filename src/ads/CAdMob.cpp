@@ -18,6 +18,16 @@ CAdMob::CAdMob(Engine& engine, std::string szBannerID, std::string szInterstitia
       _szRewardedID(std::move(szRewardedID)),
       _iProviderID(iProviderID)
 {
+    for (RequestTimer* timer : {&_oBannerTimer, &_oInterstitialTimer, &_oRewardedTimer})
+        _start(*timer);
+}
+
+void CAdMob::_start(RequestTimer& timer)
+{
+    if (timer.running || _oEngine.platform().game().ads.network == AdsNetworkKind::None)
+        return;
+    timer.running = true;
+    timer.startedAt = _oEngine.clock().time();
 }
 
 void CAdMob::_raise(EventIndex index)
@@ -25,9 +35,9 @@ void CAdMob::_raise(EventIndex index)
     _aEvents[index].raise(ParamList{_iProviderID});
 }
 
-void CAdMob::_onFailedToLoad(float& fThreshold)
+void CAdMob::_onFailedToLoad(RequestTimer& timer)
 {
-    fThreshold = std::min(fThreshold * 2, _fActivationMaxTimeLimit);
+    timer.threshold = std::min(timer.threshold * 2, _fActivationMaxTimeLimit);
 }
 
 float CAdMob::calculateBannerHeight()
@@ -59,11 +69,11 @@ void CAdMob::RequestBanner()
     view.loadAd(_buildRequest(true));
     view.hide();
     subscriptions.push_back(view.onAdLoaded.subscribe([this] {
-        _onLoaded(_fBannerActivationTimeThreshold);
+        _onLoaded(_oBannerTimer);
         _raise(kBannerLoaded);
     }));
     subscriptions.push_back(view.onAdFailedToLoad.subscribe([this](const std::string&) {
-        _onFailedToLoad(_fBannerActivationTimeThreshold);
+        _onFailedToLoad(_oBannerTimer);
         _raise(kBannerFailedToLoad);
     }));
     subscriptions.push_back(view.onAdOpening.subscribe([this] { _raise(kBannerOpening); }));
@@ -77,11 +87,11 @@ void CAdMob::RequestInterstitial()
     InterstitialAd& ad = *_oInterstitial.current.ad;
     ad.loadAd(_buildRequest(true));
     subscriptions.push_back(ad.onAdLoaded.subscribe([this] {
-        _onLoaded(_fInterstitialActivationTimeThreshold);
+        _onLoaded(_oInterstitialTimer);
         _raise(kInterstitialLoaded);
     }));
     subscriptions.push_back(ad.onAdFailedToLoad.subscribe([this](const std::string&) {
-        _onFailedToLoad(_fInterstitialActivationTimeThreshold);
+        _onFailedToLoad(_oInterstitialTimer);
         _raise(kInterstitialFailedToLoad);
     }));
     subscriptions.push_back(ad.onAdOpening.subscribe([this] { _raise(kInterstitialOpening); }));
@@ -95,11 +105,11 @@ void CAdMob::RequestRewarded()
     RewardedAd& ad = *_oRewarded.current.ad;
     ad.loadAd(_buildRequest(false));
     subscriptions.push_back(ad.onAdLoaded.subscribe([this] {
-        _onLoaded(_fRewardedActivationTimeThreshold);
+        _onLoaded(_oRewardedTimer);
         _raise(kRewardedLoaded);
     }));
     subscriptions.push_back(ad.onAdFailedToLoad.subscribe([this](const std::string&) {
-        _onFailedToLoad(_fRewardedActivationTimeThreshold);
+        _onFailedToLoad(_oRewardedTimer);
         _raise(kRewardedFailedToLoad);
     }));
     subscriptions.push_back(ad.onAdOpening.subscribe([this] { _raise(kRewardedOpening); }));
@@ -147,29 +157,36 @@ bool CAdMob::isRewardedLoaded()
     return _oRewarded && _oRewarded->isLoaded();
 }
 
-bool CAdMob::_advanceTimer(bool& bStartUpdate, float& fCounter, float fThreshold, const char* szLine)
+bool CAdMob::_expired(RequestTimer& timer, const char* szLine)
 {
-    if (!bStartUpdate)
+    if (!timer.running)
         return false;
-    fCounter += _oEngine.clock().deltaTime();
-    if (!(fCounter > fThreshold))
+    // In the delay's own precision: a wait exactly as long as the delay has not passed it.
+    const auto waited = static_cast<float>(_oEngine.clock().time() - timer.startedAt);
+    if (!(waited > timer.threshold))
         return false;
-    _oEngine.log().line(szLine + shortestText(fCounter));
-    fCounter = 0;
-    bStartUpdate = false;
+    _oEngine.log().line(szLine + shortestText(waited));
+    timer.running = false;
     return true;
 }
 
 void CAdMob::update()
 {
-    if (_advanceTimer(_bStartUpdateBanner, _fBannerActivationCounter, _fBannerActivationTimeThreshold, "REQUEBAN:"))
+    if (_expired(_oBannerTimer, "REQUEBAN:"))
         RequestBanner();
-    if (_advanceTimer(_bStartUpdateInterstitial, _fInterstitialActivationCounter,
-                      _fInterstitialActivationTimeThreshold, "REQUEINTERST:"))
+    if (_expired(_oInterstitialTimer, "REQUEINTERST:"))
         RequestInterstitial();
-    if (_advanceTimer(_bStartUpdateRewarded, _fRewardedActivationCounter, _fRewardedActivationTimeThreshold,
-                      "REQUEREWARDED:"))
+    if (_expired(_oRewardedTimer, "REQUEREWARDED:"))
         RequestRewarded();
+}
+
+double CAdMob::nextRequestDue() const
+{
+    double due = Clock::kNever;
+    for (const RequestTimer* timer : {&_oBannerTimer, &_oInterstitialTimer, &_oRewardedTimer})
+        if (timer->running)
+            due = std::min(due, _oEngine.clock().unscaledSecondsUntil(timer->startedAt + timer->threshold));
+    return due;
 }
 
 } // namespace vexa

@@ -1,7 +1,8 @@
 #pragma once
 // The ad provider on the platform's ad network. A request leaves only from
-// update(), once the format's accumulated (scaled) frame time exceeds its delay:
-// 0.1 s after a load, doubled after each failed load up to 30 s.
+// update(), once more (scaled) time than the format's delay has passed since its timer
+// started: 0.1 s after a load, doubled after each failed load up to 30 s. A game without
+// ads (network "none") never starts a timer: that network never answers.
 #include "AdNetwork.h"
 #include "ads/IAdsProvider.h"
 
@@ -39,9 +40,9 @@ public:
 
     float calculateBannerHeight() override;
 
-    void startUpdateBanner() override { _bStartUpdateBanner = true; }
-    void startUpdateInterstitial() override { _bStartUpdateInterstitial = true; }
-    void startUpdateRewarded() override { _bStartUpdateRewarded = true; }
+    void startUpdateBanner() override { _start(_oBannerTimer); }
+    void startUpdateInterstitial() override { _start(_oInterstitialTimer); }
+    void startUpdateRewarded() override { _start(_oRewardedTimer); }
 
     void RequestBanner() override;
     void RequestInterstitial() override;
@@ -58,6 +59,7 @@ public:
     bool isRewardedLoaded() override;
 
     void update() override;
+    double nextRequestDue() const override;
 
 private:
     enum EventIndex : std::size_t {
@@ -94,10 +96,17 @@ private:
     AdsEvent& _event(EventIndex index) { return _aEvents[index]; }
     void _raise(EventIndex index);
     AdRequest _buildRequest(bool withSimulator) const;
-    // True when the request should go out this frame.
-    bool _advanceTimer(bool& bStartUpdate, float& fCounter, float fThreshold, const char* szLine);
-    void _onLoaded(float& fThreshold) { fThreshold = _fActivationMinTimeLimit; }
-    void _onFailedToLoad(float& fThreshold);
+    // A format's wait before its next request, on the scaled clock.
+    struct RequestTimer {
+        bool running = false;
+        double startedAt = 0;
+        float threshold = 0.1f;
+    };
+    void _start(RequestTimer& timer);
+    // True when the request should go out this frame (the timer then stops).
+    bool _expired(RequestTimer& timer, const char* szLine);
+    void _onLoaded(RequestTimer& timer) { timer.threshold = _fActivationMinTimeLimit; }
+    void _onFailedToLoad(RequestTimer& timer);
 
     Engine& _oEngine;
     std::string _szBannerID;
@@ -105,16 +114,10 @@ private:
     std::string _szRewardedID;
     float _fActivationMinTimeLimit = 0.1f;
     float _fActivationMaxTimeLimit = 30;
-    float _fBannerActivationCounter = 0;
-    float _fBannerActivationTimeThreshold = 0.1f;
-    float _fInterstitialActivationCounter = 0;
-    float _fInterstitialActivationTimeThreshold = 0.1f;
-    float _fRewardedActivationCounter = 0;
-    float _fRewardedActivationTimeThreshold = 0.1f;
+    RequestTimer _oBannerTimer;
+    RequestTimer _oInterstitialTimer;
+    RequestTimer _oRewardedTimer;
     bool _bBannerShown = false;
-    bool _bStartUpdateBanner = true;
-    bool _bStartUpdateInterstitial = true;
-    bool _bStartUpdateRewarded = true;
     Slot<BannerView> _oBannerView;
     Slot<InterstitialAd> _oInterstitial;
     Slot<RewardedAd> _oRewarded;

@@ -6,6 +6,7 @@
 
 #include "Engine.h"
 
+#include <algorithm>
 #include <any>
 #include <string>
 #include <utility>
@@ -64,6 +65,14 @@ void CAdsManager::onUpdate()
 {
     for (const auto& provider : _aAdsProvider)
         provider->update();
+}
+
+double CAdsManager::nextFrameDue() const
+{
+    double due = Clock::kNever;
+    for (const auto& provider : _aAdsProvider)
+        due = std::min(due, provider->nextRequestDue());
+    return due;
 }
 
 void CAdsManager::setRewardedCallback(AdsEventHandler handler)

@@ -57,6 +57,7 @@ public:
 protected:
     void onStart() override;
     void onUpdate() override;
+    double nextFrameDue() const override;
 
 private:
     void onBannerLoaded(const ParamList& aParam);

@@ -51,8 +51,10 @@ public:
     virtual bool isBannerVisible() = 0;
     virtual bool isRewardedLoaded() = 0;
 
-    // Once per frame: advances the request timers.
+    // Once per frame: sends the requests whose delay is over.
     virtual void update() = 0;
+    // Unscaled seconds until update() sends a request; Clock::kNever when none waits.
+    virtual double nextRequestDue() const = 0;
 };
 
 } // namespace vexa

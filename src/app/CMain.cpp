@@ -98,6 +98,9 @@ void CMain::onUpdate()
     const bool resized = w != _iMeasuredWidth || h != _iMeasuredHeight;
     _iMeasuredWidth = w;
     _iMeasuredHeight = h;
+    // The panels watching the orientation may update before this in scene order.
+    if (resized || _orientationChanged)
+        engine().requestFrame();
     if (!_orientationChanged) {
         if (resized) {
             engine().log().line("SCREEN SIZE CHANGED " + std::to_string(w) + "x" + std::to_string(h));

@@ -3,6 +3,7 @@
 // and the heap in use, and under it a column of counts of what the engine has
 // loaded. Nothing calls it; it draws each GUI pass once present. On a node marked
 // "overlay" it shows over the page too (attach() makes such a node).
+#include "Clock.h"
 #include "Component.h"
 #include "Gui.h"
 
@@ -24,6 +25,8 @@ public:
 
 protected:
     void onUpdate() override;
+    // It shows the frame rate: every frame.
+    double nextFrameDue() const override { return 0; }
     void onGui(Gui& gui) override;
 };
 

@@ -110,7 +110,7 @@ void openLink(const Message& m, std::string_view link)
         return;
     }
     // A page posting links in a loop started hundreds of system openers at once.
-    const double now = m.engine.clock().unscaledTime();
+    const double now = m.engine.unscaledNow();
     const std::optional<double> gesture = m.engine.lastPageGesture();
     if (!gesture || now - *gesture > kLinkAfterGestureSeconds) {
         m.log.line("LINK DROPPED: no tap or key of the player's on the page in the last 2 s: " + std::string(link));

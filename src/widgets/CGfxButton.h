@@ -2,6 +2,7 @@
 // A sprite button: shrinks while pressed, plays the button sound, reports
 // press, release and leave, and can run attention pulses on its scale.
 // Its node carries a SpriteRenderer and an enabled BoxCollider2D.
+#include "Clock.h"
 #include "Resources.h"
 #include "widgets/ButtonWidget.h"
 
@@ -37,6 +38,8 @@ public:
 protected:
     void onCreate() override;
     void onUpdate() override;
+    // Its pulse counts frame time: every frame while it pulses.
+    double nextFrameDue() const override { return _bAnimPulse ? 0 : Clock::kNever; }
     void _onPress() override;
     void _onRelease() override;
     void _onLeave() override;

@@ -2,12 +2,22 @@
 // Frame clock. The caller of Engine::tick injects the frame time; the time
 // scale is applied here and nowhere else.
 #include <cstdint>
+#include <limits>
 
 namespace vexa {
 
 class Clock {
 public:
     void advance(float unscaledSeconds);
+    // Time that passed with no frame (the loop slept, nothing being due): both clocks move
+    // on, and the next frame's delta does not hold it, so what starts between two frames
+    // does not leap by the whole sleep at its first one.
+    void pass(double unscaledSeconds);
+
+    // Unscaled seconds until the scaled clock reads scaledTime: 0 when it has; none (infinity)
+    // while time stands still.
+    double unscaledSecondsUntil(double scaledTime) const;
+    static constexpr double kNever = std::numeric_limits<double>::infinity();
 
     float deltaTime() const { return m_unscaledDelta * m_timeScale; }
     float unscaledDeltaTime() const { return m_unscaledDelta; }

@@ -40,6 +40,11 @@ public:
     virtual BoxCollider2D* asCollider() { return nullptr; }
     virtual Camera* asCamera() { return nullptr; }
 
+    // Unscaled seconds from now until this component needs a frame: 0 for the next one (an
+    // animation of its own), Clock::kNever when nothing of its own is due. The frame loop
+    // sleeps until the soonest thing due, so a component that watches time must say so here.
+    virtual double nextFrameDue() const;
+
 protected:
     friend class Engine;
     virtual void onCreate() {}

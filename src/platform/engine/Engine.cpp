@@ -455,6 +455,7 @@ void Engine::tick(float frameSeconds)
     VEXA_FAIL_COND_V(m_ticking, , "tick called from inside a frame");
     {
         FlagScope ticking(m_ticking);
+        m_frameRequested = false;
         // A gesture since the last frame is stamped with that frame's time, not this one's.
         (void)lastPageGesture();
         m_input = m_platform.input().sample();
@@ -478,12 +479,37 @@ void Engine::tick(float frameSeconds)
     runPendingSceneLoad();
 }
 
+double Engine::nextFrameDue() const
+{
+    if (m_frameRequested || !m_pendingScene.empty() || !m_destroyQueue.empty() || m_tweens.activeCount() > 0)
+        return 0;
+    double due = m_routines.nextDue();
+    // Components that are not alive yet come to life in the next frame; then each says.
+    visitSceneOrder([&due](Node& node, Layer) {
+        for (auto& component : node.components()) {
+            if (!component->m_created || (component->m_enabled && !component->m_started)) {
+                due = 0;
+                return true;
+            }
+            if (component->m_enabled)
+                due = std::min(due, component->nextFrameDue());
+        }
+        return due <= 0;
+    });
+    return std::max(0.0, due);
+}
+
+double Engine::unscaledNow() const
+{
+    return m_clock.unscaledTime() + (m_timeSinceFrame ? m_timeSinceFrame() : 0.0);
+}
+
 std::optional<double> Engine::lastPageGesture()
 {
     const unsigned long gestures = m_platform.input().pageGestures();
     if (gestures != m_seenPageGestures) {
         m_seenPageGestures = gestures;
-        m_lastPageGesture = m_clock.unscaledTime();
+        m_lastPageGesture = unscaledNow();
     }
     return m_lastPageGesture;
 }

@@ -38,6 +38,7 @@
 #include "Routine.h"
 #include "Tweens.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -112,6 +113,20 @@ public:
 
     // One frame of frameSeconds unscaled time, in the order documented above.
     void tick(float frameSeconds);
+
+    // When the next frame is due, in unscaled seconds from now: 0 for the next frame (a
+    // tween, a routine's next-frame wait, components to create or start, destroys, a scene
+    // load, a frame asked for), the soonest timed wait or component's own due time, or
+    // Clock::kNever when nothing is due. A loop may sleep that long; whatever changes the
+    // shell from outside a frame (input, the screen, a page message) must wake it.
+    double nextFrameDue() const;
+    // Asks for the next frame, for what others watch from their updates (they may come
+    // before the change in scene order).
+    void requestFrame() { m_frameRequested = true; }
+    // The unscaled time now, between frames too: the clock's time at the last frame plus
+    // what the frame loop says has passed since (nothing without a loop, as in tests).
+    double unscaledNow() const;
+    void setTimeSinceFrame(std::function<double()> seconds) { m_timeSinceFrame = std::move(seconds); }
 
     void setRenderer(Renderer* renderer) { m_renderer = renderer; }
     // The first enabled camera in scene order; null when none.
@@ -211,6 +226,8 @@ private:
     NodeId m_nextNodeId = 1;
     NodeId m_pointerOverNode = 0;
     bool m_ticking = false;
+    bool m_frameRequested = false;
+    std::function<double()> m_timeSinceFrame;
     int m_loadDepth = 0;     // loads (scene or template) in progress, nested
     int m_creatingLoad = 0;  // creation handlers of a load are running
     std::string m_pendingScene; // requested while a tick or a load was running

@@ -96,6 +96,30 @@ void Routines::resume(Running& running)
     }
 }
 
+double Routines::nextDue() const
+{
+    const Clock& clock = m_engine.clock();
+    double due = Clock::kNever;
+    for (const Running& running : m_running) {
+        if (running.routine.done() || ownerGone(running.owner, m_engine))
+            continue;
+        const Routine::Wait& wait = running.routine.m_handle.promise().wait;
+        switch (wait.kind) {
+        case Routine::Wait::Kind::Load:
+            if (!wait.load || wait.load->isDone())
+                return 0;
+            break;
+        case Routine::Wait::Kind::Seconds:
+            due = std::min(due, clock.unscaledSecondsUntil(wait.resumeAtScaledTime));
+            break;
+        case Routine::Wait::Kind::NextFrame:
+        case Routine::Wait::Kind::None:
+            return 0;
+        }
+    }
+    return due;
+}
+
 void Routines::advance()
 {
     const std::uint64_t frame = m_engine.clock().frameCount();

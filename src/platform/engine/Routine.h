@@ -91,6 +91,9 @@ public:
     // Called by the frame loop: resumes every routine whose wait is over.
     // An exception escaping a routine is logged and ends that routine.
     void advance();
+    // Unscaled seconds until advance() would resume one of them: 0 for the next frame,
+    // Clock::kNever when every one awaits a load that is not done (its end wakes the loop).
+    double nextDue() const;
 
 private:
     struct Running {

@@ -60,6 +60,7 @@ void QtInput::pointerDown(const Vec2& screenPixels)
     m_pointer = screenPixels;
     m_pointerPresent = true;
     m_pending.pointerDown = true;
+    changed();
 }
 
 void QtInput::pointerUp(const Vec2& screenPixels)
@@ -67,17 +68,27 @@ void QtInput::pointerUp(const Vec2& screenPixels)
     m_pointer = screenPixels;
     m_pointerPresent = true;
     m_pending.pointerUp = true;
+    changed();
 }
 
 void QtInput::pointerMoved(const Vec2& screenPixels)
 {
     m_pointer = screenPixels;
     m_pointerPresent = true;
+    changed();
 }
 
-void QtInput::pointerLeft() { m_pointerPresent = false; }
+void QtInput::pointerLeft()
+{
+    m_pointerPresent = false;
+    changed();
+}
 
-void QtInput::keyDown(Key key) { m_pending.keysDown.push_back(key); }
+void QtInput::keyDown(Key key)
+{
+    m_pending.keysDown.push_back(key);
+    changed();
+}
 
 void QtInput::focusChanged(bool hasFocus)
 {
@@ -85,13 +96,22 @@ void QtInput::focusChanged(bool hasFocus)
         return;
     m_hasFocus = hasFocus;
     m_pending.focusChanges.push_back(hasFocus);
+    changed();
+}
+
+void QtInput::changed()
+{
+    if (onInput)
+        onInput();
 }
 
 bool QtInput::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
-    if ((type == QEvent::MouseButtonPress || type == QEvent::TouchBegin) && isOnPage(watched))
+    if ((type == QEvent::MouseButtonPress || type == QEvent::TouchBegin) && isOnPage(watched)) {
         ++m_pageGestures;
+        changed();
+    }
     if (type != QEvent::KeyPress)
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
@@ -101,8 +121,10 @@ bool QtInput::eventFilter(QObject* watched, QEvent* event)
             keyDown(Key::Escape);
         return true;
     }
-    if (!key->isAutoRepeat() && isOnPage(watched))
+    if (!key->isAutoRepeat() && isOnPage(watched)) {
         ++m_pageGestures;
+        changed();
+    }
     // Other keys matter only where no web view takes them: on the window itself.
     if (watched->isWidgetType() && !key->isAutoRepeat() && watched->objectName() == QLatin1String("vexa-window")) {
         switch (key->key()) {

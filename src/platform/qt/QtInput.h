@@ -7,6 +7,8 @@
 
 #include <QObject>
 
+#include <functional>
+
 namespace vexa {
 
 class QtInput final : public QObject, public InputSource {
@@ -26,10 +28,15 @@ public:
     // Application focus lost (false) or gained (true); repeats of the same state are dropped.
     void focusChanged(bool hasFocus);
 
+    // After each change the next sample shows, and each page gesture: the frame loop wakes.
+    std::function<void()> onInput;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void changed();
+
     InputFrame m_pending;
     bool m_pointerPresent = false;
     Vec2 m_pointer;

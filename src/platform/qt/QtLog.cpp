@@ -13,6 +13,7 @@ namespace {
 bool g_traceEnabled = false;
 std::function<void(std::string_view)> g_fallback;
 std::function<void(std::string_view)> g_console;
+std::function<void()> g_shellCallListener;
 const auto g_start = std::chrono::steady_clock::now();
 
 // To a sink, or straight to the stream when there is none.
@@ -39,6 +40,14 @@ void qtLogLine(std::string_view text)
 }
 
 void setQtLogFallback(std::function<void(std::string_view line)> sink) { g_fallback = std::move(sink); }
+
+void setShellCallListener(std::function<void()> listener) { g_shellCallListener = std::move(listener); }
+
+void shellCallDone()
+{
+    if (g_shellCallListener)
+        g_shellCallListener();
+}
 
 void qtConsoleLine(std::string_view text) { writeLine(g_console, stderr, text); }
 

@@ -17,6 +17,11 @@ void setQtLogFallback(std::function<void(std::string_view line)> sink);
 void qtConsoleLine(std::string_view text);
 void setQtConsoleSink(std::function<void(std::string_view line)> sink);
 
+// Told after each guarded call: shell code ran outside a frame, and the frame loop must
+// wake for the next frame to see what it changed. Empty: nobody is told.
+void setShellCallListener(std::function<void()> listener);
+void shellCallDone();
+
 // Runs shell code from a Qt callback. No exception may unwind into Qt's event loop: one
 // that escapes is logged with where it happened and goes no further.
 template <class Function>
@@ -29,6 +34,7 @@ void guarded(std::string_view where, Function&& function)
     } catch (...) {
         qtLogLine(std::string(where) + " failed: unknown exception");
     }
+    shellCallDone();
 }
 
 // "TRACE <seconds since start> <what>", printed only when tracing is on.

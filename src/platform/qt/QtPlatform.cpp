@@ -101,7 +101,9 @@ QtPlatform::QtPlatform(QtPlatformOptions options)
         m_window->fitToScreen();
         if (m_webView)
             m_webView->updateZoom();
+        frameWanted();
     };
+    m_input.onInput = [this] { frameWanted(); };
     m_renderer.onChanged = [this] { m_window->drawingChanged(); };
 }
 
@@ -109,6 +111,7 @@ QtPlatform::~QtPlatform()
 {
     m_renderer.onChanged = {};
     m_screen.onChanged = {};
+    m_input.onInput = {};
     if (m_prefsOpening.valid())
         m_prefsOpening.wait();
 }

@@ -102,6 +102,8 @@ public:
     // Through onQuit when set (the application's orderly quit); else the loop just ends.
     void quit() override;
     std::function<void()> onQuit;
+    // Input or the screen changed: the engine's next frame must see it (the frame loop wakes).
+    std::function<void()> onFrameWanted;
 
     // Draws the engine's scene in the window and shows it.
     void attach(Engine& engine);
@@ -120,6 +122,11 @@ public:
 
 private:
     QWebEngineProfile& webProfile();
+    void frameWanted()
+    {
+        if (onFrameWanted)
+            onFrameWanted();
+    }
 
     QtPlatformOptions m_options;
     std::string m_dataDir;

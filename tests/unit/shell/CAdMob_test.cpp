@@ -16,6 +16,7 @@ namespace {
 enum class Format { Banner, Interstitial, Rewarded };
 
 struct AdMobRig {
+    explicit AdMobRig(HeadlessOptions options = {}) : harness(std::move(options)) {}
     HeadlessHarness harness;
     CAdMob provider{harness.engine(), "banner-unit", "interstitial-unit", "rewarded-unit", 7};
 
@@ -95,6 +96,42 @@ TEST(CAdMob, EachFormatSendsOneRequestPastTheFirstDelayAndNoneWhileTimeStands)
         EXPECT_EQ(rig.requests(format), 1) << "no answer: one request, then it waits";
     for (const char* line : {"REQUEBAN:0.15", "REQUEINTERST:0.15", "REQUEREWARDED:0.15"})
         EXPECT_TRUE(rig.harness.hasLogLine(line)) << line;
+}
+
+TEST(CAdMob, SaysWhenItsNextRequestIsDueThroughTimeThatPassedWithoutFrames)
+{
+    AdMobRig rig;
+    rig.frame(0.2f);
+    EXPECT_EQ(rig.provider.nextRequestDue(), Clock::kNever) << "every format waits for its answer";
+    rig.failLast(Format::Banner);
+    rig.failLast(Format::Rewarded);
+    rig.startUpdate(Format::Banner);
+    rig.frame(0.05f);
+    rig.startUpdate(Format::Rewarded);
+    EXPECT_NEAR(rig.provider.nextRequestDue(), 0.15, 1e-6) << "the soonest: 0.2 s after the banner's start";
+    rig.harness.engine().clock().setTimeScale(0.5f);
+    EXPECT_NEAR(rig.provider.nextRequestDue(), 0.3, 1e-6) << "on scaled time";
+    rig.harness.engine().clock().setTimeScale(1);
+    // A loop that slept until then gives a frame of its own length, not of the sleep.
+    rig.harness.engine().clock().pass(0.15);
+    rig.frame(0.001f);
+    EXPECT_EQ(rig.requests(Format::Banner), 2);
+    EXPECT_EQ(rig.requests(Format::Rewarded), 1);
+    EXPECT_NEAR(rig.provider.nextRequestDue(), 0.2 - 0.151, 1e-6) << "the rewarded format's";
+}
+
+TEST(CAdMob, AGameWithoutAdsSendsNoRequestAndWaitsForNone)
+{
+    HeadlessOptions options;
+    options.game.ads.network = AdsNetworkKind::None;
+    AdMobRig rig(options);
+    for (Format format : kFormats)
+        rig.startUpdate(format);
+    EXPECT_EQ(rig.provider.nextRequestDue(), Clock::kNever);
+    for (int i = 0; i < 100; ++i)
+        rig.frame(1);
+    EXPECT_EQ(rig.harness.countLogLinesContaining("REQUE"), 0);
+    EXPECT_EQ(rig.provider.nextRequestDue(), Clock::kNever);
 }
 
 TEST(CAdMob, FailuresDoubleTheRetryDelayUpToThirtySecondsAndOneLoadResetsIt)
