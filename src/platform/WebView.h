@@ -19,6 +19,9 @@ struct WebViewCallbacks {
     // The page's renderer kept stopping and the view reloads it no more (after onError),
     // until restartRenderer.
     std::function<void()> onRendererGaveUp;
+    // The page asked for a window of its own (window.open, a link with target="_blank"):
+    // the address it would show. No window is made.
+    std::function<void(const std::string& url)> onWindowRequested;
 };
 
 class WebView {

@@ -307,6 +307,7 @@ Result<void> CWebView::_createWebView()
         if (Engine* current = Engine::current())
             _onRendererGaveUp(*current, preloader.resolve(*current));
     };
+    callbacks.onWindowRequested = [](const std::string& url) { communicatorManager::openPageWindow(url); };
     callbacks.onLoaded = [firstLoad = true](const std::string& url) mutable {
         Engine* current = Engine::current();
         if (!current)

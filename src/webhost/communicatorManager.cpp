@@ -103,25 +103,30 @@ void callPage(const std::string& statement)
         CWebView::s_oWebView->evaluateJs(statement);
 }
 
-void openLink(const Message& m, std::string_view link)
+void openLink(Engine& engine, const Log& log, std::string_view link)
 {
     if (!communicatorManager::isOpenableLink(link)) {
-        m.log.line("LINK REFUSED: " + std::string(link));
+        log.line("LINK REFUSED: " + std::string(link));
         return;
     }
     // A page posting links in a loop started hundreds of system openers at once.
-    const double now = m.engine.unscaledNow();
-    const std::optional<double> gesture = m.engine.lastPageGesture();
+    const double now = engine.unscaledNow();
+    const std::optional<double> gesture = engine.lastPageGesture();
     if (!gesture || now - *gesture > kLinkAfterGestureSeconds) {
-        m.log.line("LINK DROPPED: no tap or key of the player's on the page in the last 2 s: " + std::string(link));
+        log.line("LINK DROPPED: no tap or key of the player's on the page in the last 2 s: " + std::string(link));
         return;
     }
     if (communicatorManager::_iLastLinkTime && now - *communicatorManager::_iLastLinkTime < kLinkIntervalSeconds) {
-        m.log.line("LINK DROPPED: more than one link a second: " + std::string(link));
+        log.line("LINK DROPPED: more than one link a second: " + std::string(link));
         return;
     }
     communicatorManager::_iLastLinkTime = now;
-    m.engine.platform().openUrl(std::string(link));
+    engine.platform().openUrl(std::string(link));
+}
+
+void openLink(const Message& m, std::string_view link)
+{
+    openLink(m.engine, m.log, link);
 }
 
 void onGameInit(const Message& m)
@@ -458,6 +463,15 @@ bool communicatorManager::isOpenableLink(std::string_view url)
             return false;
     }
     return true;
+}
+
+void communicatorManager::openPageWindow(const std::string& url)
+{
+    Engine* engine = Engine::current();
+    if (!engine)
+        return;
+    engine->log().line("WINDOW REQUESTED: " + url);
+    openLink(*engine, engine->log(), url);
 }
 
 } // namespace vexa

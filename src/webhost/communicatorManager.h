@@ -32,6 +32,9 @@ public:
     // http and https URLs with a host, and mailto addresses; nothing else is
     // handed to the system.
     static bool isOpenableLink(std::string_view url);
+    // A window the page asked for itself (not through "openlink"): its address goes to the
+    // system under the same rules as a link the page posts.
+    static void openPageWindow(const std::string& url);
 
     // The game name of the last "game_init"; only logged.
     static inline std::string _szCurGameName;

@@ -625,6 +625,26 @@ def case_dialogs(ctx):
     expect(answered[0].endswith('DIALOGS ANSWERED [false,null]'), 'the page was answered: %s' % answered)
 
 
+def case_windows(ctx):
+    """A plain game's own links to the web, a window opened by script and a link with
+    target="_blank", reach the system when the player taps them, under the rules of the
+    bridge's links; the window the page opens at its start, untapped, does not."""
+    untapped = 'https://example\\.com/e2e-untapped'
+    # One launch per link: the links' one a second stays out of it.
+    for y, name in [(250, 'e2e-open'), (50, 'e2e-blank')]:
+        script = os.path.join(ctx.tmp, '%s.txt' % name)
+        with open(script, 'w') as f:
+            f.write('0 wait-shown\n0 tap-css 50 %d\n0 wait-log ^OPENURL .*%s\n' % (y, name))
+        shell = ctx.start('windows', data_dir=os.path.join(ctx.tmp, name), extra=['--script', script])
+        shell.wait_for(r'^SCRIPT wait-log matched: OPENURL .*%s$' % name)
+        code = shell.stop()
+        expect(code == 0, '%s: vexa-shell ended with status %s' % (name, code))
+        expect_in_order(shell.lines, [r'^WINDOW REQUESTED: %s$' % untapped, UNTAPPED_LINK + untapped + '$'])
+        expect_in_order(shell.lines, [r'^SCRIPT tap-css 50 %d$' % y, r'^WINDOW REQUESTED: https://example\.com/%s$' % name,
+                                      r'^OPENURL .*: https://example\.com/%s$' % name])
+        expect(not shell.matching(r'^OPENURL .*e2e-untapped'), '%s: the untapped window reached the system' % name)
+
+
 UNTAPPED_LINK = r'^LINK DROPPED: no tap or key of the player\'s on the page in the last 2 s: '
 
 
@@ -2765,6 +2785,7 @@ CASES = {
     'web': case_web,
     'console': case_console,
     'dialogs': case_dialogs,
+    'windows': case_windows,
     'links': case_links,
     'links-desktop': case_links_desktop,
     'webgl': case_webgl,

@@ -71,6 +71,12 @@ void HeadlessWebView::postMessage(const std::string& text, const std::string& or
         m_callbacks.onMessage(text, origin);
 }
 
+void HeadlessWebView::requestWindow(const std::string& url)
+{
+    if (m_initialized && m_callbacks.onWindowRequested)
+        m_callbacks.onWindowRequested(url);
+}
+
 void HeadlessWebView::completeLoad()
 {
     if (m_initialized && m_callbacks.onLoaded && !m_loadedUrls.empty())

@@ -55,6 +55,8 @@ public:
     // The renderer kept stopping: onError with error, then onRendererGaveUp.
     void raiseRendererGaveUp(const std::string& error);
     void raiseHttpError(int status);
+    // window.open(url), or a tap on a link with target="_blank".
+    void requestWindow(const std::string& url);
 
 private:
     friend class HeadlessPlatform;

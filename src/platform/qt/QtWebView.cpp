@@ -17,6 +17,7 @@
 #include <QWebEngineRegisterProtocolHandlerRequest>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
+#include <QWebEngineNewWindowRequest>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
@@ -112,6 +113,13 @@ QWebEnginePage* QtWebView::createPage()
     auto* page = new QtWebPage(&m_profile, m_view);
     page->setUrlRequestInterceptor(&m_fileGuard);
     page->setSourceFolders(m_consoleSources);
+    // No second view: the address goes to the shell, which hands it to the system as a link.
+    QObject::connect(page, &QWebEnginePage::newWindowRequested, m_view, [this](QWebEngineNewWindowRequest& request) {
+        guarded("QtWebView: window requested", [&] {
+            if (m_callbacks.onWindowRequested)
+                m_callbacks.onWindowRequested(request.requestedUrl().toString(QUrl::FullyEncoded).toStdString());
+        });
+    });
     return page;
 }
 

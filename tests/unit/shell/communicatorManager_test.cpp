@@ -433,6 +433,37 @@ TEST_F(Bridge, LinksGoToTheSystemOnlyShortlyAfterThePlayersTapOrKeyOnThePage)
     EXPECT_EQ(shell.platform().openedUrls().back(), "https://example.com/soon");
 }
 
+TEST_F(Bridge, AWindowThePageOpensItselfGoesToTheSystemAsALinkUnderTheSameRules)
+{
+    const std::string logged = "WINDOW REQUESTED: ";
+    // A sponsor's link opened by window.open right after the player's tap.
+    tapPage();
+    view().requestWindow("https://example.com/more-games");
+    EXPECT_EQ(shell.platform().openedUrls(), (Lines{"https://example.com/more-games"}));
+    EXPECT_EQ(shell.log(), (Lines{logged + "https://example.com/more-games"}));
+
+    const struct {
+        std::string url;
+        std::string refusal;
+    } refused[] = {
+        {"https://example.com/again", "LINK DROPPED: more than one link a second: https://example.com/again"},
+        {"javascript:alert(1)", "LINK REFUSED: javascript:alert(1)"},
+        {"file:///etc/passwd", "LINK REFUSED: file:///etc/passwd"},
+    };
+    for (const auto& c : refused) {
+        shell.harness->clearLog();
+        tapPage();
+        view().requestWindow(c.url);
+        EXPECT_EQ(shell.log(), (Lines{logged + c.url, c.refusal}));
+    }
+    shell.runUntil([] { return false; }, 150); // more than two seconds of frames
+    shell.harness->clearLog();
+    view().requestWindow("https://example.com/popup");
+    EXPECT_EQ(shell.log().back(),
+              "LINK DROPPED: no tap or key of the player's on the page in the last 2 s: https://example.com/popup");
+    EXPECT_EQ(shell.platform().openedUrls(), (Lines{"https://example.com/more-games"}));
+}
+
 struct OriginCase {
     const char* name;
     std::function<std::string(const std::string& dataPath)> origin;
