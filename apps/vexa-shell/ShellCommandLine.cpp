@@ -451,6 +451,9 @@ ShellCommandLine ShellCommandLine::parse(const QStringList& arguments, const QSt
         options.platform.game.bridge = false;
     if (isSet("cross-origin-isolated"))
         options.platform.game.crossOriginIsolated = true;
+    // As a manifest's name: a window without a title is nobody's to find in a task bar.
+    if (isSet("window-title") && value("window-title").trimmed().isEmpty())
+        return refuse("--window-title needs a name, e.g. --window-title \"My Game\"");
     options.windowTitle = isSet("window-title") ? value("window-title") : QString::fromStdString(options.platform.game.name);
     options.trace = isSet("trace");
     options.verbose = isSet("verbose");

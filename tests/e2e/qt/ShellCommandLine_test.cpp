@@ -156,6 +156,8 @@ TEST_F(ShellCommandLineTest, ABadCommandLineIsRefusedWithWhatIsWrong)
         {{"--game", "TMP/games/racer", "--game", "TMP/other/racer"},
          "two games given (--game TMP/games/racer and --game TMP/other/racer): give one folder. See vexa-shell --help."},
         {{"--data-dir="}, "--data-dir needs a folder"},
+        {{"--window-title="}, "--window-title needs a name, e.g. --window-title \"My Game\""},
+        {{"--window-title", "   "}, "--window-title needs a name, e.g. --window-title \"My Game\""},
         {{"--device", "big"},
          "--device wants WIDTHxHEIGHT@DPI, e.g. 1080x1920@420, sides up to 16384 pixels, 33554432 pixels in all, "
          "DPI from 40 to 800"},
