@@ -1073,9 +1073,11 @@ def case_ads_double_tap(ctx):
     """A double tap on the page's video button, two rewarded requests 50 ms apart while the
     first one's video shows: one video; the game stays paused (its sound silenced) until the
     video closes; the second caller hears false at once, the first one the video's result
-    when it closes."""
-    shell = ctx.start('ads-double', extra=['--device', '1080x2340@420', '--ads-latency-ms', '0',
-                                           '--ads-auto-close-ms', '1000'])
+    when it closes. The tap waits for the video's load: a pair that came before it split, its
+    first request finding no video and its second one getting the video."""
+    script = native_script(ctx, ['wait-shown', r'wait-log ^NUOVOREWARDEDCARICATO', 'tap-css 200 300'])
+    shell = ctx.start('ads-double', extra=['--device', '1080x2340@420', '--ads-latency-ms', '25',
+                                           '--ads-auto-close-ms', '1000', '--script', script])
     shell.wait_for(r'^REWARDED true a\d+$')
     shell.stop()
     lines = shell.lines
