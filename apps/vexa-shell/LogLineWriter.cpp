@@ -48,6 +48,9 @@ struct LogLineWriter::State {
     std::size_t inFlight = 0;    // bytes taken by the thread and not yet written
     std::size_t lostSinceNote = 0;
     std::size_t lost = 0;
+    // Bytes the batching thread queued since its last release() or wake: the lingering thread
+    // may have taken part of them already, and the rest must still leave once they are many.
+    std::size_t batched = 0;
     // The thread is asked to look at the queue now.
     bool wake = false;
     // The thread has just written and looks at the queue again within kLinger by itself.
@@ -107,9 +110,12 @@ void LogLineWriter::line(std::string_view text)
         state.queued.append(text);
         state.queued += '\n';
         // One wake serves every line queued before the thread looks.
-        if (std::this_thread::get_id() == state.batchingThread)
-            wake = before < state.batchBytes && state.queued.size() >= state.batchBytes;
-        else
+        if (std::this_thread::get_id() == state.batchingThread) {
+            state.batched += state.queued.size() - before;
+            wake = state.batched >= state.batchBytes;
+            if (wake)
+                state.batched = 0;
+        } else
             wake = !state.wake;
         state.wake = state.wake || wake;
     }
@@ -123,6 +129,7 @@ void LogLineWriter::release()
     bool wake;
     {
         std::lock_guard lock(state.mutex);
+        state.batched = 0;
         // A lingering thread takes the batch without being woken: the wake, a system call
         // that makes the other thread run, cost the loop more than the pass it ends.
         wake = !state.queued.empty() && !state.lingering && !state.wake;

@@ -158,9 +158,18 @@ TEST(LogLineWriter, ABatchLeavesAtReleaseOrWhenLargeAndOtherThreadsLinesAtOnce)
     std::thread([&] { writer.line("from another thread"); }).join();
     EXPECT_EQ(readLine(), "from another thread");
 
+    // The thread lingers after that write and takes the start of a large batch by itself
+    // (less than the pipe holds, so it is written and the thread waits again); the rest alone
+    // is not large, but the batch is and leaves.
     int large = 0;
-    for (std::size_t bytes = 0; bytes < LogLineWriter::kBatchBytes; bytes += numbered(large).size() + 1)
-        writer.line(numbered(large++));
+    std::size_t bytes = 0;
+    auto queueUpTo = [&](std::size_t limit) {
+        for (; bytes < limit; bytes += numbered(large).size() + 1)
+            writer.line(numbered(large++));
+    };
+    queueUpTo(1024);
+    std::this_thread::sleep_for(10 * LogLineWriter::kLinger);
+    queueUpTo(LogLineWriter::kBatchBytes);
     for (int i = 0; i < large; ++i)
         ASSERT_EQ(readLine(), numbered(i));
     EXPECT_TRUE(writer.finish(std::chrono::seconds(30)));
