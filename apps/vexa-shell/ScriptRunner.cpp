@@ -1,5 +1,6 @@
 #include "ScriptRunner.h"
 
+#include "BoxCollider2D.h"
 #include "Engine.h"
 #include "NodePath.h"
 #include "QtLog.h"
@@ -115,6 +116,27 @@ void sendMouse(QWindow* window, QEvent::Type type, const QPointF& local)
     const Qt::MouseButtons buttons = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
     QMouseEvent event(type, local, local, global, Qt::LeftButton, buttons, Qt::NoModifier);
     QApplication::sendEvent(window, &event);
+}
+
+// Every tap area of the scene (the enabled collider of an active node) as its world box, in
+// scene order: the same areas two frames in a row mean nothing that could take a tap moved.
+std::vector<float> tapAreas(const Engine& engine)
+{
+    std::vector<float> boxes;
+    const std::function<void(const Node&)> collect = [&](const Node& node) {
+        if (!node.activeSelf() || node.isDestroyPending())
+            return;
+        for (const auto& component : node.components())
+            if (const BoxCollider2D* collider = component->asCollider(); collider && collider->enabled()) {
+                const BoxCollider2D::Bounds box = collider->worldBounds();
+                boxes.insert(boxes.end(), {box.min.x, box.min.y, box.max.x, box.max.y});
+            }
+        for (const auto& child : node.children())
+            collect(*child);
+    };
+    for (const auto& root : engine.roots())
+        collect(*root);
+    return boxes;
 }
 
 } // namespace
@@ -408,9 +430,11 @@ void ScriptRunner::press(const std::string& node)
     struct Progress {
         qint64 giveUpAt = 0;
         std::string whyNot;
-        // The press point, and the frame it was first seen there: a point that has not
-        // changed from one frame to the next belongs to a node that has stopped moving.
+        // The press point and every tap area, and the frame they were first seen so: when
+        // neither has changed from one frame to the next, the node has stopped moving and no
+        // other one is on its way over the point (a slide would take the release).
         std::optional<Vec2> seen;
+        std::vector<float> seenAreas;
         std::uint64_t seenInFrame = 0;
         bool tapped = false;
         std::optional<std::uint64_t> releasedInFrame;
@@ -430,19 +454,31 @@ void ScriptRunner::press(const std::string& node)
             if (const std::string cover = coverAt(topLeft, true); !cover.empty())
                 point = Error{node + " is covered by " + cover};
         }
-        if (point && progress->seen == *point && frame > progress->seenInFrame) {
+        std::vector<float> areas = point ? tapAreas(m_engine) : std::vector<float>{};
+        if (point && progress->seen == *point && progress->seenAreas == areas && frame > progress->seenInFrame) {
             qtLogLine("SCRIPT press " + node + " at " + std::to_string(std::lround(topLeft.x())) + " " +
                       std::to_string(std::lround(topLeft.y())));
             progress->tapped = true;
-            return !tap(topLeft, [this, progress] { progress->releasedInFrame = m_engine.clock().frameCount(); });
+            // pressPoint found the node in front at the point.
+            const NodeId aimed = m_engine.hitTest(*point)->node().id();
+            return !tap(topLeft, [this, node, progress, aimed, at = *point] {
+                progress->releasedInFrame = m_engine.clock().frameCount();
+                // The engine gives the release to what is under the point when its next frame
+                // begins, which is what lies there now.
+                const BoxCollider2D* under = m_engine.hitTest(at);
+                if (!under || under->node().id() != aimed)
+                    qtLogLine("SCRIPT press " + node + " FAILED: released over " +
+                              (under ? pathOf(under->node()) : std::string("nothing")));
+            });
         }
         if (!point) {
             progress->seen.reset();
             progress->whyNot = point.error();
-        } else if (progress->seen != *point) {
+        } else if (progress->seen != *point || progress->seenAreas != areas) {
+            progress->whyNot = progress->seen != *point ? "it did not stop moving" : "the buttons did not stop moving";
             progress->seen = *point;
+            progress->seenAreas = std::move(areas);
             progress->seenInFrame = frame;
-            progress->whyNot = "it did not stop moving";
         }
         if (m_clock.elapsed() < progress->giveUpAt)
             return false;

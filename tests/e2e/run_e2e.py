@@ -1854,6 +1854,31 @@ def case_row_screens(ctx):
         shell.stop()
 
 
+
+def case_press_crossing(ctx):
+    """A press of a button that stands still while another slides across it waits for the
+    slide to end: the pause button is hidden (it slides out over the help button) and shown
+    again (it slides in over it), and the help button is pressed each time at a range of
+    moments into the slide. Every press reaches the help button, none the pause button."""
+    post = '0 eval window.vexaShell.postMessage(JSON.stringify({action: "%s"}))\n'
+    handled = '0 wait-log ^CallFromJS\\[\\{"action":"%s"\\}\\]$ 30\n'
+    rounds = ''
+    for delay in (0, 0.04, 0.08, 0.12, 0.16):
+        for message in ('hide_pause_but', 'show_pause_but'):
+            rounds += post % message + handled % message + '%.2f press but_help_icon\n' % delay
+    script = os.path.join(ctx.tmp, 'crossing.txt')
+    with open(script, 'w') as f:
+        f.write('0 wait-shown\n0 eval window.keepRow = true\n0 wait-log ^ROW SHOWN$ 30\n' + rounds +
+                '0 eval "crossed"\n')
+    shell = ctx.start('row', extra=['--device', '1080x1920@420', '--script', script])
+    shell.wait_for(r'^SCRIPT eval = "crossed"$')
+    failed = shell.matching(r'^SCRIPT .*FAILED')
+    expect(not failed, 'the script failed: %s' % failed)
+    helped = shell.matching(r'^HELP TAPPED$')
+    expect(len(helped) == 10, '%d of the 10 presses of the help button reached it' % len(helped))
+    expect(not shell.matching(r'^PAUSE TAPPED$'), 'a press of the help button reached the pause button')
+
+
 def case_window_sizes(ctx):
     """In a real window with a window manager, every size the window takes is laid out:
     a resize within portrait, a maximise and F11 there and back each leave every native
@@ -2836,6 +2861,7 @@ CASES = {
     'row-trails': case_row_trails,
     'window-sizes': case_window_sizes,
     'row-screens': case_row_screens,
+    'press-crossing': case_press_crossing,
     'folder-names': case_folder_names,
     'screenshot-failed': case_screenshot_failed,
 }
