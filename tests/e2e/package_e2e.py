@@ -326,8 +326,8 @@ def case_package_manifest(ctx):
     ads named): fit to publish; run from the extracted .deb in a window it shows no test
     creative, has no Home, answers its rewarded request false at once, its window's class
     is its id, a second launch brings the window forward and exits 0 while the first runs
-    on, and the back key in the game asks to leave. The same game with ads "test" shows
-    the test banner."""
+    on (a third one too), and the back key in the game asks to leave. The same game with ads
+    "test" shows the test banner."""
     deb, tree = package_manifest_game(ctx, 'none', STUDIO_MANIFEST)
     fields = control_fields(deb)
     expect(fields.get('Package') == STUDIO_ID and fields.get('Version') == '1.4.2' and
@@ -344,8 +344,10 @@ def case_package_manifest(ctx):
     shot = os.path.join(ctx.tmp, 'shot.png')
     script = os.path.join(ctx.tmp, 'script.txt')
     with open(script, 'w') as f:
-        f.write('0 wait-shown\n0 wait-log ^REWARDED \n0 press Home\n0 screenshot %s\n0 wait-log ^SINGLE INSTANCE\n'
-                '0 back\n0 press but_confirm\n' % shot)
+        # The game leaves after the second of two later launches: the first one's window
+        # is looked at in between.
+        f.write('0 wait-shown\n0 wait-log ^REWARDED \n0 press Home\n0 screenshot %s\n0 wait-log ^SINGLE INSTANCE 120\n'
+                '0 wait-log ^SINGLE INSTANCE 120\n0 back\n0 press but_confirm\n' % shot)
     launcher = os.path.join(tree, 'games', STUDIO_ID)
     data_home = os.path.join(ctx.tmp, 'data-home')
     # One user's launches: one runtime folder, where the running game listens.
@@ -362,18 +364,22 @@ def case_package_manifest(ctx):
     try:
         cover = user.own_window()
         expect(stacking(user).index(cover) > stacking(user).index(game_window), 'the cover is not over the game')
-        started = time.monotonic()
-        second = Shell(launcher, None, None, env=env)
-        ctx.shells.append(second)
-        status = second.wait_exit()
-        print('second launch: status %d after %.2f s' % (status, time.monotonic() - started))
-        expect(status == 0, 'the second launch: status %d: %s' % (status, second.log_tail()))
-        expect(second.matching('its window came forward'), 'the second launch said: %s' % second.log_tail())
+
+        def launch_again(which):
+            started = time.monotonic()
+            again = Shell(launcher, None, None, env=env)
+            ctx.shells.append(again)
+            status = again.wait_exit()
+            print('%s launch: status %d after %.2f s' % (which, status, time.monotonic() - started))
+            expect(status == 0, 'the %s launch: status %d: %s' % (which, status, again.log_tail()))
+            expect(again.matching('its window came forward'), 'the %s launch said: %s' % (which, again.log_tail()))
+        launch_again('second')
         deadline = time.monotonic() + WAIT_SECONDS
         while stacking(user).index(cover) > stacking(user).index(game_window):
             expect(time.monotonic() < deadline, 'the game\'s window did not come over the cover')
             time.sleep(0.1)
         expect(first.proc.poll() is None, 'the first launch ended')
+        launch_again('third')
     finally:
         user.close()
     code = first.wait_exit()
@@ -382,6 +388,7 @@ def case_package_manifest(ctx):
         r'^ADS: none \(the game shows no ads\)$',
         r"^TRACE \S+ evaluateJs vexaToGameRewardedEnded\(false,'e2e-extra-life'\)$",
         r'^SCRIPT press Home FAILED: ',
+        r'^SINGLE INSTANCE: another launch of the game; its window comes forward$',
         r'^SINGLE INSTANCE: another launch of the game; its window comes forward$',
         r'^SCRIPT back$',
         r'^SCRIPT press but_confirm at ',
