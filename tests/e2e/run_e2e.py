@@ -111,11 +111,14 @@ class Shell:
                 self.cond.wait(min(left, 0.5))
 
     def wait_exit(self, timeout=WAIT_SECONDS):
-        """The exit status once the shell has ended by itself, waiting for it."""
+        """The exit status once the shell has ended by itself, waiting for it, and for the
+        lines it printed before it ended: the reader may be behind the exit."""
         try:
-            return self.proc.wait(timeout)
+            status = self.proc.wait(timeout)
         except subprocess.TimeoutExpired:
             raise Failure('vexa-shell still runs %d s later' % timeout)
+        self.reader.join(timeout)
+        return status
 
     def wait_for_after(self, after, pattern, count=1):
         """The count-th line matching pattern after the first line matching after."""
